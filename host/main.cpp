@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::puts("orvane " ORVANE_VERSION);
+    return 0;
+}

@@ -1,0 +1,1 @@
+namespace mfc_placeholder { int unused = 0; }

@@ -1,0 +1,1 @@
+namespace win32_placeholder { int unused = 0; }

@@ -1,0 +1,1 @@
+namespace raster_placeholder { int unused = 0; }

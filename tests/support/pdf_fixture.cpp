@@ -1,0 +1,169 @@
+#include "pdf_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+namespace fixture {
+namespace {
+
+struct StdFont {
+    const char* key;
+    const char* base;
+    bool winAnsi;
+};
+const StdFont kFonts[] = {
+    {"F1", "Helvetica", true},    {"F2", "Times-Roman", true}, {"F3", "Courier", true},
+    {"F4", "Helvetica-Bold", true}, {"F5", "Times-Italic", true}, {"F6", "Symbol", false},
+};
+
+pdf_obj* ParseDict(fz_context* ctx, pdf_document* doc, const std::string& text) {
+    fz_stream* stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.data()),
+                                    text.size());
+    pdf_lexbuf lexbuf;
+    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
+    pdf_obj* obj = nullptr;
+    fz_try(ctx) obj = pdf_parse_stm_obj(ctx, doc, stm, &lexbuf);
+    fz_always(ctx) {
+        pdf_lexbuf_fin(ctx, &lexbuf);
+        fz_drop_stream(ctx, stm);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+    return obj;
+}
+
+void MergeDict(fz_context* ctx, pdf_obj* into, pdf_obj* from) {
+    int n = pdf_dict_len(ctx, from);
+    for (int i = 0; i < n; ++i) {
+        pdf_obj* key = pdf_dict_get_key(ctx, from, i);
+        pdf_obj* val = pdf_dict_get_val(ctx, from, i);
+        pdf_obj* have = pdf_dict_get(ctx, into, key);
+        if (pdf_is_dict(ctx, have) && pdf_is_dict(ctx, val))
+            MergeDict(ctx, have, val);
+        else
+            pdf_dict_put(ctx, into, key, val);
+    }
+}
+
+void Build(fz_context* ctx, const Pdf& spec, const std::string& path) {
+    pdf_document* doc = pdf_create_document(ctx);
+    fz_buffer* contents = nullptr;
+    pdf_obj* resources = nullptr;
+    pdf_obj* extra = nullptr;
+    fz_var(contents);
+    fz_var(resources);
+    fz_var(extra);
+    fz_try(ctx) {
+        pdf_obj* fonts = pdf_new_dict(ctx, doc, 8);
+        pdf_obj* fontRefs[sizeof kFonts / sizeof kFonts[0]];
+        for (size_t i = 0; i < sizeof kFonts / sizeof kFonts[0]; ++i) {
+            pdf_obj* font = pdf_new_dict(ctx, doc, 4);
+            pdf_dict_put(ctx, font, PDF_NAME(Type), PDF_NAME(Font));
+            pdf_dict_put(ctx, font, PDF_NAME(Subtype), PDF_NAME(Type1));
+            pdf_dict_put_name(ctx, font, PDF_NAME(BaseFont), kFonts[i].base);
+            if (kFonts[i].winAnsi)
+                pdf_dict_put(ctx, font, PDF_NAME(Encoding), PDF_NAME(WinAnsiEncoding));
+            fontRefs[i] = pdf_add_object_drop(ctx, doc, font);
+            pdf_dict_puts_drop(ctx, fonts, kFonts[i].key, fontRefs[i]);
+        }
+        for (const Page& page : spec.pages) {
+            resources = pdf_new_dict(ctx, doc, 4);
+            pdf_dict_put(ctx, resources, PDF_NAME(Font), fonts);
+            if (!page.resources.empty()) {
+                extra = ParseDict(ctx, doc, page.resources);
+                MergeDict(ctx, resources, extra);
+                pdf_drop_obj(ctx, extra);
+                extra = nullptr;
+            }
+            contents = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char*>(page.content.data()),
+                page.content.size());
+            fz_rect box = fz_make_rect(0, 0, static_cast<float>(page.width),
+                                       static_cast<float>(page.height));
+            pdf_obj* pageObj = pdf_add_page(ctx, doc, box, page.rotate, resources, contents);
+            pdf_insert_page(ctx, doc, -1, pageObj);
+            pdf_drop_obj(ctx, pageObj);
+            pdf_drop_obj(ctx, resources);
+            resources = nullptr;
+            fz_drop_buffer(ctx, contents);
+            contents = nullptr;
+        }
+        pdf_drop_obj(ctx, fonts);
+
+        pdf_write_options opts = pdf_default_write_options;
+        if (spec.encryption.enabled) {
+            opts.do_encrypt = PDF_ENCRYPT_RC4_128;
+            opts.permissions = spec.encryption.permissions;
+            fz_strlcpy(opts.upwd_utf8, spec.encryption.userPassword.c_str(),
+                       sizeof opts.upwd_utf8);
+            fz_strlcpy(opts.opwd_utf8, spec.encryption.ownerPassword.c_str(),
+                       sizeof opts.opwd_utf8);
+        }
+        pdf_save_document(ctx, doc, path.c_str(), &opts);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, contents);
+        pdf_drop_obj(ctx, resources);
+        pdf_drop_obj(ctx, extra);
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+}  // namespace
+
+void WritePdf(const Pdf& pdf, const std::string& path) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!ctx) throw std::runtime_error("cannot create a MuPDF context");
+    std::string error;
+    fz_try(ctx) Build(ctx, pdf, path);
+    fz_catch(ctx) error = fz_caught_message(ctx);
+    fz_drop_context(ctx);
+    if (!error.empty()) throw std::runtime_error("fixture " + path + ": " + error);
+}
+
+Page TextPage(const std::string& text, double x, double y, double size) {
+    Page page;
+    std::ostringstream out;
+    out << "BT /F1 " << size << " Tf " << x << " " << y << " Td " << PdfString(text)
+        << " Tj ET\n";
+    page.content = out.str();
+    return page;
+}
+
+std::string TempDir(const std::string& name) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-" + name + "-XXXXXX";
+    std::string buf = pattern;
+    if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create " + pattern);
+    return buf;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string PdfString(const std::string& text) {
+    std::string out = "(";
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+}  // namespace fixture

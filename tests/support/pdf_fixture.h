@@ -1,0 +1,53 @@
+// Small PDFs written by the tests themselves, through MuPDF's PDF-writing API,
+// so every fixture shows its content in the test that uses it.
+//
+// Every page offers these standard fonts (WinAnsiEncoding unless noted):
+//   /F1 Helvetica   /F2 Times-Roman   /F3 Courier   /F4 Helvetica-Bold
+//   /F5 Times-Italic   /F6 Symbol (built-in encoding)
+// and whatever a page adds in `resources`, a PDF dictionary text merged into
+// the page's resource dictionary (for colour spaces, XObjects, ...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct Page {
+    double width = 612;
+    double height = 792;
+    int rotate = 0;
+    std::string content;      // the content stream, as text
+    std::string resources;    // e.g. "<< /ColorSpace << /CS0 /DeviceCMYK >> >>"
+};
+
+struct Encryption {
+    bool enabled = false;
+    // Permission bits of the standard security handler: -1 allows everything;
+    // clear bit 0x10 to forbid copying.
+    int permissions = -1;
+    std::string userPassword;
+    std::string ownerPassword = "owner";
+};
+
+struct Pdf {
+    std::vector<Page> pages;
+    Encryption encryption;
+};
+
+// Writes the document to `path`; throws std::runtime_error with MuPDF's message.
+void WritePdf(const Pdf& pdf, const std::string& path);
+
+// A page with one line of Helvetica text at (x, y) in user space.
+Page TextPage(const std::string& text, double x = 72, double y = 720, double size = 12);
+
+// A fresh directory under the system temp folder, removed by nobody: tests own it.
+std::string TempDir(const std::string& name);
+
+// Reads a whole file as bytes ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
+
+// PDF string literal of `text`: parentheses and backslashes escaped.
+std::string PdfString(const std::string& text);
+
+}  // namespace fixture
