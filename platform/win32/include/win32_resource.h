@@ -1,0 +1,29 @@
+// Resources compiled into a module. A module (the host or a plug-in) registers
+// its resources at load time; FindResourceA and friends then find them by the
+// module handle, the type and the name (an integer id or a string).
+#pragma once
+
+#include "win32_types.h"
+
+extern "C" {
+WIN32_API HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+WIN32_API HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+WIN32_API LPVOID LockResource(HGLOBAL data);
+WIN32_API DWORD SizeofResource(HMODULE module, HRSRC resource);
+WIN32_API BOOL FreeResource(HGLOBAL data);
+}
+
+#define FindResource FindResourceA
+
+namespace win32 {
+
+// Adds a resource to `module`'s table. The bytes are not copied: they must live as
+// long as the module (static data of the module itself). Registering the same
+// type and name again replaces the entry.
+WIN32_API void RegisterResource(HMODULE module, LPCSTR type, LPCSTR name, const void* data,
+                                DWORD size);
+
+// Drops every resource of `module` (when it is unloaded).
+WIN32_API void UnregisterModuleResources(HMODULE module);
+
+}  // namespace win32

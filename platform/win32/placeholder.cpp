@@ -1,1 +1,0 @@
-namespace win32_placeholder { int unused = 0; }
