@@ -1,0 +1,179 @@
+// The core table: atoms, callbacks, table lookup and exception frames, plus the
+// bookkeeping every host operation goes through (call counts, raises on demand).
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+
+#include "host_internal.h"
+#include "host_modules.h"
+#include "host_selectors.h"
+
+namespace orvane::host {
+namespace {
+
+struct Frame {
+    void* frame;
+    ACRestoreProc restore;
+};
+
+struct RaisePlan {
+    std::string op;
+    ASInt32 error = 0;
+    long remaining = 0;   // 0: no plan
+};
+
+struct CoreState {
+    std::deque<std::string> atomNames;                    // atom n is atomNames[n - 1]
+    std::unordered_map<std::string, ASAtom> atoms;
+    std::vector<Frame> frames;
+    ASInt32 errorCode = 0;
+    std::unordered_map<std::string, long> calls;
+    long totalCalls = 0;
+    RaisePlan plan;
+};
+
+CoreState& S() {
+    static CoreState state;
+    return state;
+}
+
+// The atom that names no string; every string gets a non-zero atom.
+constexpr ASAtom kNullAtom = 0;
+
+ASAtom AtomFromString(const char* text) {
+    EnterOperation("ASAtomFromString");
+    if (!text) return kNullAtom;
+    auto found = S().atoms.find(text);
+    if (found != S().atoms.end()) return found->second;
+    if (S().atomNames.size() >= 0xFFFF) {
+        Warn("the host has no atoms left");
+        return kNullAtom;
+    }
+    S().atomNames.emplace_back(text);
+    ASAtom atom = static_cast<ASAtom>(S().atomNames.size());
+    S().atoms.emplace(text, atom);
+    return atom;
+}
+
+ASBool AtomExistsForString(const char* text) {
+    EnterOperation("ASAtomExistsForString");
+    return text && S().atoms.count(text) ? 1 : 0;
+}
+
+const char* AtomGetString(ASAtom atom) {
+    EnterOperation("ASAtomGetString");
+    if (atom == kNullAtom || atom > S().atomNames.size()) return nullptr;
+    return S().atomNames[atom - 1].c_str();
+}
+
+// A handle is the procedure itself, so the plug-in can call its own handles.
+ASCallback CallbackCreate(ASExtension, void* proc) {
+    EnterOperation("ASCallbackCreate");
+    return proc;
+}
+
+void CallbackDestroy(ASCallback) { EnterOperation("ASCallbackDestroy"); }
+
+HFT ExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
+    EnterOperation("ASExtensionMgrGetHFT");
+    if (name == kNullAtom || name > S().atomNames.size()) return nullptr;
+    return FindTable(S().atomNames[name - 1], version);
+}
+
+void PushExceptionFrame(void* frame, ACRestoreProc restore) {
+    EnterOperation("ASPushExceptionFrame");
+    S().frames.push_back({frame, restore});
+}
+
+void PopExceptionFrame() {
+    EnterOperation("ASPopExceptionFrame");
+    if (S().frames.empty()) {
+        Warn("exception frame popped that was never pushed");
+        return;
+    }
+    S().frames.pop_back();
+}
+
+ASInt32 GetErrorCode() {
+    EnterOperation("ASGetErrorCode");
+    return S().errorCode;
+}
+
+void Raise(ASInt32 error) {
+    EnterOperation("ASRaise");
+    RaiseError(error);
+}
+
+}  // namespace
+
+void EnterOperation(const char* name) {
+    CoreState& s = S();
+    ++s.totalCalls;
+    bool raise = false;
+    {
+        long& count = s.calls[name];
+        ++count;
+        if (s.plan.remaining > 0 && s.plan.op == name && --s.plan.remaining == 0) raise = true;
+    }
+    if (raise) RaiseError(s.plan.error);
+}
+
+void RaiseError(ASInt32 error) {
+    CoreState& s = S();
+    s.errorCode = error;
+    if (s.frames.empty()) {
+        std::fprintf(stderr, "orvane: host error %d raised with no exception frame\n",
+                     static_cast<int>(error));
+        std::abort();
+    }
+    // The restore procedure jumps back into the frame's setjmp; the frame
+    // stays on the stack until its owner pops it.
+    Frame top = s.frames.back();
+    top.restore(top.frame);
+    std::fprintf(stderr, "orvane: exception frame restore procedure returned\n");
+    std::abort();
+}
+
+void RegisterCoreProcs() {
+    SetHostProc("Core", ASRaiseSEL, reinterpret_cast<void*>(&Raise));
+    SetHostProc("Core", ASPushExceptionFrameSEL, reinterpret_cast<void*>(&PushExceptionFrame));
+    SetHostProc("Core", ASPopExceptionFrameSEL, reinterpret_cast<void*>(&PopExceptionFrame));
+    SetHostProc("Core", ASGetErrorCodeSEL, reinterpret_cast<void*>(&GetErrorCode));
+    SetHostProc("Core", ASAtomFromStringSEL, reinterpret_cast<void*>(&AtomFromString));
+    SetHostProc("Core", ASAtomExistsForStringSEL, reinterpret_cast<void*>(&AtomExistsForString));
+    SetHostProc("Core", ASAtomGetStringSEL, reinterpret_cast<void*>(&AtomGetString));
+    SetHostProc("Core", ASCallbackCreateSEL, reinterpret_cast<void*>(&CallbackCreate));
+    SetHostProc("Core", ASCallbackDestroySEL, reinterpret_cast<void*>(&CallbackDestroy));
+    SetHostProc("Core", ASExtensionMgrGetHFTSEL, reinterpret_cast<void*>(&ExtensionMgrGetHFT));
+}
+
+void ResetCore() {
+    CoreState& s = S();
+    s.frames.clear();
+    s.errorCode = 0;
+    s.calls.clear();
+    s.totalCalls = 0;
+    s.plan = {};
+    // Atoms stay: a plug-in linked into the process may hold them across hosts.
+}
+
+std::string AtomName(ASAtom atom) {
+    if (atom == kNullAtom || atom > S().atomNames.size()) return "";
+    return S().atomNames[atom - 1];
+}
+
+void RaiseInOperation(const std::string& op, ASInt32 error, int nth) {
+    S().plan = {op, error, nth > 0 ? nth : 0};
+}
+
+long OperationCalls() { return S().totalCalls; }
+
+long OperationCalls(const std::string& op) {
+    auto found = S().calls.find(op);
+    return found == S().calls.end() ? 0 : found->second;
+}
+
+int ExceptionFrameDepth() { return static_cast<int>(S().frames.size()); }
+
+}  // namespace orvane::host

@@ -1,0 +1,312 @@
+// PDF documents and their pages over MuPDF. Every MuPDF call runs inside fz_try;
+// a MuPDF error becomes an error result here and a warning, never a crash.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <climits>
+#include <cstdlib>
+
+#include "host_internal.h"
+#include "host_modules.h"
+#include "host_selectors.h"
+
+namespace orvane::host {
+namespace {
+
+struct DocumentState {
+    std::set<PDDoc> docs;
+    std::map<std::pair<PDDoc, int>, PDPage> pages;   // acquired pages by document and index
+};
+
+DocumentState& S() {
+    static DocumentState state;
+    return state;
+}
+
+// MuPDF reports repairs and recoverable trouble as warnings; the host's own
+// messages say what matters, so MuPDF's are not printed.
+void QuietMuPdf(void*, const char*) {}
+
+bool HasPdfHeader(const std::string& path, std::string* error) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Viewers accept the header anywhere in the first kilobyte.
+    char head[1024];
+    size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    for (size_t i = 0; i + 5 <= got; ++i)
+        if (std::memcmp(head + i, "%PDF-", 5) == 0) return true;
+    *error = path + " is not a PDF file";
+    return false;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
+}
+
+// `authenticated` is what pdf_authenticate_password answered (4: the owner's
+// password), 0 when no password was asked for.
+ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
+    ASUns32 bits = pdPermOpen;
+    int encrypted = 0;
+    fz_var(bits);
+    fz_var(encrypted);
+    fz_try(ctx) {
+        encrypted = pdf_crypt_version(ctx, pdf->crypt) != 0;
+        if (pdf_has_permission(ctx, pdf, FZ_PERMISSION_PRINT)) bits |= pdPermPrint;
+        if (pdf_has_permission(ctx, pdf, FZ_PERMISSION_EDIT)) bits |= pdPermEdit;
+        if (pdf_has_permission(ctx, pdf, FZ_PERMISSION_COPY)) bits |= pdPermCopy;
+        if (pdf_has_permission(ctx, pdf, FZ_PERMISSION_ANNOTATE)) bits |= pdPermEditNotes;
+    }
+    fz_catch(ctx) return pdPermOpen;
+    // Changing the security needs the owner's rights; unencrypted files give them.
+    if (!encrypted || (authenticated & 4)) bits |= pdPermSecure;
+    return bits;
+}
+
+ASInt32 DocGetNumPages(PDDoc doc) {
+    EnterOperation("PDDocGetNumPages");
+    return IsLiveDocument(doc) ? doc->pageCount : 0;
+}
+
+ASUns32 DocGetPermissions(PDDoc doc) {
+    EnterOperation("PDDocGetPermissions");
+    return IsLiveDocument(doc) ? doc->permissions : 0;
+}
+
+PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
+    EnterOperation("PDDocAcquirePage");
+    if (!IsLiveDocument(doc)) {
+        Warn("PDDocAcquirePage of a document the host does not know");
+        return nullptr;
+    }
+    if (index < 0 || index >= doc->pageCount) {
+        Warn("there is no page index " + std::to_string(index) + " in " + doc->path + " (" +
+             std::to_string(doc->pageCount) + " pages)");
+        return nullptr;
+    }
+    auto key = std::make_pair(doc, static_cast<int>(index));
+    auto found = S().pages.find(key);
+    if (found != S().pages.end()) {
+        ++found->second->refs;
+        return found->second;
+    }
+    fz_context* ctx = HostContext();
+    pdf_page* loaded = nullptr;
+    std::string error;
+    fz_try(ctx) loaded = pdf_load_page(ctx, doc->pdf, index);
+    fz_catch(ctx) error = fz_caught_message(ctx);
+    if (!loaded) {
+        Warn("page " + std::to_string(index + 1) + " of " + doc->path + " cannot be read: " +
+             error);
+        return nullptr;
+    }
+    PDPage page = new _t_PDPage;
+    page->doc = doc;
+    page->index = index;
+    page->pdfPage = loaded;
+    page->page = &loaded->super;
+    page->refs = 1;
+    S().pages.emplace(key, page);
+    return page;
+}
+
+bool IsLivePage(PDPage page) {
+    if (!page) return false;
+    auto found = S().pages.find({page->doc, page->index});
+    return found != S().pages.end() && found->second == page;
+}
+
+void DropPage(PDPage page) {
+    S().pages.erase({page->doc, page->index});
+    fz_context* ctx = HostContext();
+    fz_try(ctx) fz_drop_page(ctx, page->page);
+    fz_catch(ctx) {}
+    delete page;
+}
+
+void PageRelease(PDPage page) {
+    EnterOperation("PDPageRelease");
+    if (!IsLivePage(page)) {
+        Warn("PDPageRelease of a page that is not acquired");
+        return;
+    }
+    if (--page->refs == 0) DropPage(page);
+}
+
+// The layout and render boxes are both the crop box (clipped to the media box)
+// in user space.
+void CropBox(PDPage page, ASFixedRect* box, const char* op) {
+    if (!box) return;
+    *box = ASFixedRect{0, 0, 0, 0};
+    if (!IsLivePage(page)) {
+        Warn(std::string(op) + " of a page that is not acquired");
+        return;
+    }
+    fz_matrix toPage;
+    fz_rect user;
+    float width, height;
+    if (!PageGeometry(page->doc, page->index, &toPage, &user, &width, &height)) return;
+    box->left = ToFixed(user.x0);
+    box->top = ToFixed(user.y1);
+    box->right = ToFixed(user.x1);
+    box->bottom = ToFixed(user.y0);
+}
+
+void PageGetLayoutBox(PDPage page, ASFixedRect* box) {
+    EnterOperation("PDPageGetLayoutBox");
+    CropBox(page, box, "PDPageGetLayoutBox");
+}
+
+void PageGetRenderBox(PDPage page, ASFixedRect* box) {
+    EnterOperation("PDPageGetRenderBox");
+    CropBox(page, box, "PDPageGetRenderBox");
+}
+
+}  // namespace
+
+fz_context* HostContext() {
+    static fz_context* ctx = [] {
+        fz_context* made = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        if (made) {
+            fz_set_warning_callback(made, QuietMuPdf, nullptr);
+            fz_set_error_callback(made, QuietMuPdf, nullptr);
+        }
+        return made;
+    }();
+    return ctx;
+}
+
+int LiveAcquiredPages() {
+    int live = 0;
+    for (auto& entry : S().pages) live += entry.second->refs;
+    return live;
+}
+
+bool IsLiveDocument(PDDoc doc) { return doc && S().docs.count(doc); }
+
+PDDoc OpenPdf(const std::string& path, const std::string& password, std::string* error) {
+    if (!HasPdfHeader(path, error)) return nullptr;
+    fz_context* ctx = HostContext();
+    if (!ctx) {
+        *error = "cannot start the PDF engine";
+        return nullptr;
+    }
+    pdf_document* pdf = nullptr;
+    fz_try(ctx) pdf = pdf_open_document(ctx, path.c_str());
+    fz_catch(ctx) {
+        *error = path + " is damaged and cannot be repaired (" + fz_caught_message(ctx) + ")";
+        return nullptr;
+    }
+    int needs = 0, granted = 1, pages = 0;
+    fz_var(needs);
+    fz_var(granted);
+    fz_var(pages);
+    std::string failure;
+    fz_try(ctx) {
+        needs = pdf_needs_password(ctx, pdf);
+        if (needs) granted = pdf_authenticate_password(ctx, pdf, password.c_str());
+        if (granted) pages = pdf_count_pages(ctx, pdf);
+    }
+    fz_catch(ctx) failure = fz_caught_message(ctx);
+    if (!granted) {
+        *error = password.empty() ? path + " needs a password: give it with --password"
+                                  : "the password for " + path + " is not correct";
+    } else if (!failure.empty()) {
+        *error = path + " is damaged and cannot be repaired (" + failure + ")";
+    } else if (pages <= 0) {
+        *error = path + " is damaged and cannot be repaired (no pages found)";
+    }
+    if (!error->empty()) {
+        fz_try(ctx) pdf_drop_document(ctx, pdf);
+        fz_catch(ctx) {}
+        return nullptr;
+    }
+    PDDoc doc = new _t_PDDoc;
+    doc->pdf = pdf;
+    doc->doc = &pdf->super;
+    doc->path = AbsolutePath(path);
+    doc->pageCount = pages;
+    doc->permissions = PermissionsOf(ctx, pdf, needs ? granted : 0);
+    S().docs.insert(doc);
+    return doc;
+}
+
+void ClosePdf(PDDoc doc) {
+    if (!IsLiveDocument(doc)) return;
+    for (auto it = S().pages.begin(); it != S().pages.end();) {
+        PDPage page = it->second;
+        ++it;
+        if (page->doc != doc) continue;
+        Warn("page " + std::to_string(page->index + 1) + " of " + doc->path +
+             " was still acquired when the document closed");
+        DropPage(page);
+    }
+    ForgetFile(doc);
+    S().docs.erase(doc);
+    fz_context* ctx = HostContext();
+    fz_try(ctx) pdf_drop_document(ctx, doc->pdf);
+    fz_catch(ctx) {}
+    delete doc;
+}
+
+bool PageGeometry(PDDoc doc, int index, fz_matrix* userToPage, fz_rect* userBox,
+                  float* width, float* height) {
+    if (!IsLiveDocument(doc) || index < 0 || index >= doc->pageCount) return false;
+    fz_context* ctx = HostContext();
+    fz_rect box = fz_empty_rect;
+    fz_matrix ctm = fz_identity;
+    bool ok = true;
+    fz_try(ctx) {
+        pdf_obj* pageObj = pdf_lookup_page_obj(ctx, doc->pdf, index);
+        pdf_page_obj_transform(ctx, pageObj, &box, &ctm);
+    }
+    fz_catch(ctx) ok = false;
+    if (!ok) return false;
+    fz_rect shown = fz_transform_rect(box, ctm);
+    *userToPage = ctm;
+    *userBox = box;
+    *width = shown.x1 - shown.x0;
+    *height = shown.y1 - shown.y0;
+    return true;
+}
+
+void RegisterDocumentProcs() {
+    SetHostProc(HFT_NAME_PDMODEL, PDDocGetNumPagesSEL, reinterpret_cast<void*>(&DocGetNumPages));
+    SetHostProc(HFT_NAME_PDMODEL, PDDocAcquirePageSEL, reinterpret_cast<void*>(&DocAcquirePage));
+    SetHostProc(HFT_NAME_PDMODEL, PDDocGetPermissionsSEL,
+                reinterpret_cast<void*>(&DocGetPermissions));
+    SetHostProc(HFT_NAME_PDMODEL, PDPageReleaseSEL, reinterpret_cast<void*>(&PageRelease));
+    SetHostProc(HFT_NAME_PDMODEL, PDPageGetLayoutBoxSEL, reinterpret_cast<void*>(&PageGetLayoutBox));
+    SetHostProc(HFT_NAME_PDMODEL, PDPageGetRenderBoxSEL, reinterpret_cast<void*>(&PageGetRenderBox));
+}
+
+PDPageMode InitialPageMode(PDDoc doc) {
+    if (!IsLiveDocument(doc)) return PDUseNone;
+    fz_context* ctx = HostContext();
+    PDPageMode mode = PDUseNone;
+    fz_try(ctx) {
+        pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc->pdf), PDF_NAME(Root));
+        const char* name = pdf_to_name(ctx, pdf_dict_get(ctx, catalog, PDF_NAME(PageMode)));
+        if (!std::strcmp(name, "UseOutlines")) mode = PDUseBookmarks;
+        else if (!std::strcmp(name, "UseThumbs")) mode = PDUseThumbs;
+        else if (!std::strcmp(name, "FullScreen")) mode = PDFullScreen;
+    }
+    fz_catch(ctx) mode = PDUseNone;
+    return mode;
+}
+
+int PageCountOf(PDDoc doc) { return IsLiveDocument(doc) ? doc->pageCount : 0; }
+
+}  // namespace orvane::host

@@ -1,0 +1,241 @@
+// Document windows and their page views. A page view shows one page (the
+// current page) at its zoom; its device space has the origin at that page's
+// top-left corner (scroll 0), y down, in pixels, and the same transform serves
+// every page of the document, as the plug-in expects.
+#include <algorithm>
+#include <memory>
+
+#include "host_internal.h"
+#include "host_modules.h"
+#include "host_selectors.h"
+
+namespace orvane::host {
+namespace {
+
+// The plug-in turns point sizes into pixels with this factor; a default view
+// is as wide as makes fit-width zoom equal to it, so positions and font sizes agree.
+constexpr double kDefaultZoom = 65536.0 / 51000.0;
+constexpr double kMinZoom = 1.0 / 100;
+constexpr double kMaxZoom = 64;
+
+struct ViewState {
+    std::vector<std::unique_ptr<_t_AVDoc>> docs;
+    AVDoc active = nullptr;
+};
+
+ViewState& S() {
+    static ViewState state;
+    return state;
+}
+
+bool IsLiveDoc(AVDoc doc) {
+    if (!doc) return false;
+    for (auto& d : S().docs)
+        if (d.get() == doc) return true;
+    return false;
+}
+
+bool IsLiveView(AVPageView view) { return view && IsLiveDoc(view->doc) && &view->doc->view == view; }
+
+fz_matrix DeviceMatrix(AVPageView view) {
+    return fz_concat(view->userToPage, fz_scale(static_cast<float>(view->zoom),
+                                                static_cast<float>(view->zoom)));
+}
+
+void SetZoom(AVPageView view, AVZoomType type, double zoom) {
+    view->zoomType = type;
+    view->zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+}
+
+void InitView(AVDoc doc, int page) {
+    _t_AVPageView& view = doc->view;
+    view.doc = doc;
+    view.page = page;
+    fz_rect userBox;
+    float width = 0, height = 0;
+    if (!PageGeometry(doc->pdDoc, page, &view.userToPage, &userBox, &width, &height) ||
+        width < 1 || height < 1) {
+        Warn("page " + std::to_string(page + 1) + " of " + doc->pdDoc->path +
+             " has no usable page box; the view assumes a US Letter page");
+        width = 612;
+        height = 792;
+        view.userToPage = fz_make_matrix(1, 0, 0, -1, 0, 792);
+    }
+    view.pageWidth = width;
+    view.pageHeight = height;
+    int configured = Config().viewWidth;
+    view.viewWidth = configured > 0 ? configured : width * kDefaultZoom;
+    // Tall enough to show the whole page at fit-width zoom.
+    view.viewHeight = height * view.viewWidth / width;
+    SetZoom(&view, AVZoomFitWidth, view.viewWidth / width);
+}
+
+AVDoc AppGetActiveDoc() {
+    EnterOperation("AVAppGetActiveDoc");
+    return S().active;
+}
+
+ASInt32 AppGetNumDocs() {
+    EnterOperation("AVAppGetNumDocs");
+    return static_cast<ASInt32>(S().docs.size());
+}
+
+PDDoc DocGetPDDoc(AVDoc doc) {
+    EnterOperation("AVDocGetPDDoc");
+    return IsLiveDoc(doc) ? doc->pdDoc : nullptr;
+}
+
+AVPageView DocGetPageView(AVDoc doc) {
+    EnterOperation("AVDocGetPageView");
+    return IsLiveDoc(doc) ? &doc->view : nullptr;
+}
+
+void DocSetViewMode(AVDoc doc, PDPageMode mode) {
+    EnterOperation("AVDocSetViewMode");
+    if (!IsLiveDoc(doc) || mode < PDDontCare || mode > PDFullScreen) {
+        Warn("AVDocSetViewMode with a window or mode the host does not know");
+        return;
+    }
+    if (mode != PDDontCare) doc->viewMode = mode;
+}
+
+ASInt32 PageViewGetPageNum(AVPageView view) {
+    EnterOperation("AVPageViewGetPageNum");
+    return IsLiveView(view) ? view->page : 0;
+}
+
+void PageViewZoomTo(AVPageView view, AVZoomType type, ASFixed scale) {
+    EnterOperation("AVPageViewZoomTo");
+    if (!IsLiveView(view)) {
+        Warn("AVPageViewZoomTo of a page view the host does not know");
+        return;
+    }
+    double byWidth = view->viewWidth / view->pageWidth;
+    double byHeight = view->viewHeight / view->pageHeight;
+    switch (type) {
+    case AVZoomNoVary:
+        // A scale of 0 keeps the zoom, as "no change" does.
+        if (scale > 0) SetZoom(view, type, FromFixed(scale));
+        break;
+    case AVZoomFitPage: SetZoom(view, type, std::min(byWidth, byHeight)); break;
+    case AVZoomFitWidth:
+    case AVZoomFitVisibleWidth: SetZoom(view, type, byWidth); break;
+    case AVZoomFitHeight: SetZoom(view, type, byHeight); break;
+    default: Warn("AVPageViewZoomTo with zoom type " + std::to_string(type)); break;
+    }
+}
+
+void PageViewDrawNow(AVPageView view) {
+    EnterOperation("AVPageViewDrawNow");
+    if (IsLiveView(view)) ++view->repaints;
+}
+
+void PageViewGetPageToDevMatrix(AVPageView view, ASFixedMatrix* matrix) {
+    EnterOperation("AVPageViewGetPageToDevMatrix");
+    if (!matrix) return;
+    *matrix = ASFixedMatrix{0, 0, 0, 0, 0, 0};
+    if (!IsLiveView(view)) {
+        Warn("AVPageViewGetPageToDevMatrix of a page view the host does not know");
+        return;
+    }
+    fz_matrix m = DeviceMatrix(view);
+    *matrix = ASFixedMatrix{ToFixed(m.a), ToFixed(m.b), ToFixed(m.c),
+                            ToFixed(m.d), ToFixed(m.e), ToFixed(m.f)};
+}
+
+void PageViewPointToDevice(AVPageView view, const ASFixedPoint* point, AVDevCoord* x,
+                           AVDevCoord* y) {
+    EnterOperation("AVPageViewPointToDevice");
+    fz_point p{0, 0};
+    if (IsLiveView(view) && point)
+        p = fz_transform_point(fz_make_point(static_cast<float>(FromFixed(point->h)),
+                                             static_cast<float>(FromFixed(point->v))),
+                               DeviceMatrix(view));
+    else
+        Warn("AVPageViewPointToDevice without a page view or a point");
+    if (x) *x = ClampToInt16(p.x);
+    if (y) *y = ClampToInt16(p.y);
+}
+
+void PageViewRectToDevice(AVPageView view, const ASFixedRect* rect, AVRect* device) {
+    EnterOperation("AVPageViewRectToDevice");
+    if (!device) return;
+    *device = AVRect{0, 0, 0, 0};
+    if (!IsLiveView(view) || !rect) {
+        Warn("AVPageViewRectToDevice without a page view or a rectangle");
+        return;
+    }
+    fz_rect user = fz_make_rect(static_cast<float>(FromFixed(rect->left)),
+                                static_cast<float>(FromFixed(rect->bottom)),
+                                static_cast<float>(FromFixed(rect->right)),
+                                static_cast<float>(FromFixed(rect->top)));
+    // A rectangle given with its corners swapped is the same rectangle.
+    if (user.x0 > user.x1) std::swap(user.x0, user.x1);
+    if (user.y0 > user.y1) std::swap(user.y0, user.y1);
+    fz_rect shown = fz_transform_rect(user, DeviceMatrix(view));
+    device->left = ClampToInt16(shown.x0);
+    device->top = ClampToInt16(shown.y0);
+    device->right = ClampToInt16(shown.x1);
+    device->bottom = ClampToInt16(shown.y1);
+}
+
+}  // namespace
+
+void RegisterViewProcs() {
+    SetHostProc(HFT_NAME_ACROVIEW, AVAppGetActiveDocSEL, reinterpret_cast<void*>(&AppGetActiveDoc));
+    SetHostProc(HFT_NAME_ACROVIEW, AVAppGetNumDocsSEL, reinterpret_cast<void*>(&AppGetNumDocs));
+    SetHostProc(HFT_NAME_ACROVIEW, AVDocGetPDDocSEL, reinterpret_cast<void*>(&DocGetPDDoc));
+    SetHostProc(HFT_NAME_ACROVIEW, AVDocGetPageViewSEL, reinterpret_cast<void*>(&DocGetPageView));
+    SetHostProc(HFT_NAME_ACROVIEW, AVDocSetViewModeSEL, reinterpret_cast<void*>(&DocSetViewMode));
+    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewGetPageNumSEL,
+                reinterpret_cast<void*>(&PageViewGetPageNum));
+    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewZoomToSEL, reinterpret_cast<void*>(&PageViewZoomTo));
+    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewDrawNowSEL, reinterpret_cast<void*>(&PageViewDrawNow));
+    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewGetPageToDevMatrixSEL,
+                reinterpret_cast<void*>(&PageViewGetPageToDevMatrix));
+    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewPointToDeviceSEL,
+                reinterpret_cast<void*>(&PageViewPointToDevice));
+    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewRectToDeviceSEL,
+                reinterpret_cast<void*>(&PageViewRectToDevice));
+}
+
+OpenResult OpenDocument(const std::string& path, const std::string& password, int currentPage) {
+    OpenResult result;
+    PDDoc pd = OpenPdf(path, password, &result.error);
+    if (!pd) return result;
+    auto doc = std::make_unique<_t_AVDoc>();
+    doc->pdDoc = pd;
+    doc->viewMode = InitialPageMode(pd);
+    InitView(doc.get(), std::clamp(currentPage, 0, pd->pageCount - 1));
+    result.doc = doc.get();
+    S().docs.push_back(std::move(doc));
+    S().active = result.doc;
+    return result;
+}
+
+void CloseDocument(AVDoc doc) {
+    for (auto it = S().docs.begin(); it != S().docs.end(); ++it) {
+        if (it->get() != doc) continue;
+        ClosePdf(doc->pdDoc);
+        S().docs.erase(it);
+        if (S().active == doc) S().active = S().docs.empty() ? nullptr : S().docs.back().get();
+        return;
+    }
+}
+
+void CloseAllDocuments() {
+    while (!S().docs.empty()) CloseDocument(S().docs.back().get());
+}
+
+void SetActiveDocument(AVDoc doc) { S().active = IsLiveDoc(doc) ? doc : nullptr; }
+AVDoc ActiveDocument() { return S().active; }
+int OpenDocumentCount() { return static_cast<int>(S().docs.size()); }
+PDDoc DocumentOf(AVDoc doc) { return IsLiveDoc(doc) ? doc->pdDoc : nullptr; }
+AVPageView PageViewOf(AVDoc doc) { return IsLiveDoc(doc) ? &doc->view : nullptr; }
+PDPageMode ViewModeOf(AVDoc doc) { return IsLiveDoc(doc) ? doc->viewMode : PDDontCare; }
+AVZoomType ZoomTypeOf(AVPageView view) { return IsLiveView(view) ? view->zoomType : AVZoomNoVary; }
+double ZoomOf(AVPageView view) { return IsLiveView(view) ? view->zoom : 0; }
+double ViewWidthOf(AVPageView view) { return IsLiveView(view) ? view->viewWidth : 0; }
+int RepaintsOf(AVPageView view) { return IsLiveView(view) ? view->repaints : 0; }
+
+}  // namespace orvane::host
