@@ -32,6 +32,10 @@ void StartHost(const HostConfig& config = {});
 void StopHost();
 bool HostRunning();
 
+// The table of that name ("Core" included) at the host's version, withheld or
+// not; null when the host has no such table.
+HFT HostTable(const std::string& name);
+
 // ---- Messages ------------------------------------------------------------
 enum class AlertKind { Alert, Note };
 struct AlertRecord {

@@ -98,6 +98,11 @@ HFT CoreTable() {
     return table ? &table->hft : nullptr;
 }
 
+HFT HostTable(const std::string& name) {
+    Table* table = Lookup(name);
+    return table ? &table->hft : nullptr;
+}
+
 HFT FindTable(const std::string& name, ASUns32 version) {
     Table* table = Lookup(name);
     if (!table || table->withheld) return nullptr;
