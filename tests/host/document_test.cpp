@@ -1,0 +1,214 @@
+#include "host_test_support.h"
+
+#include <fstream>
+
+#include "host_document.h"
+
+namespace {
+
+using orvane::host::OpenDocument;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Documents : public HostTest {
+public:
+    PDDocAcquirePagePROTO acquire = TableProc<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
+    PDPageReleasePROTO release = TableProc<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
+    PDDocGetPermissionsPROTO permissions =
+        TableProc<PDDocGetPermissionsPROTO>("PDModel", PDDocGetPermissionsSEL);
+    PDDocGetNumPagesPROTO numPages = TableProc<PDDocGetNumPagesPROTO>("PDModel", PDDocGetNumPagesSEL);
+
+    std::string Encrypted(int perms, const std::string& userPassword, const std::string& name) {
+        fixture::Pdf pdf;
+        pdf.pages.push_back(fixture::TextPage("secret"));
+        pdf.encryption.enabled = true;
+        pdf.encryption.permissions = perms;
+        pdf.encryption.userPassword = userPassword;
+        return Write(pdf, name);
+    }
+};
+
+TEST_F(Documents, FilesThatCannotBeOpenedGiveAOneLineReason) {
+    struct Case {
+        const char* what;
+        std::string content;   // written to the file unless null-like
+        bool create;
+        const char* password;
+        const char* expect;    // a part of the message
+    };
+    const Case cases[] = {
+        {"a text file", "just some words\n", true, "", "is not a PDF file"},
+        {"an empty file", "", true, "", "is not a PDF file"},
+        {"a PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\0'), true, "",
+         "is not a PDF file"},
+        {"no such file", "", false, "", "No such file or directory"},
+        {"a header and nothing else", "%PDF-1.4\n", true, "", "damaged"},
+        {"a header and garbage", "%PDF-1.7\n" + std::string(2000, 'z'), true, "", "damaged"},
+        {"objects without pages", "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n", true,
+         "", "damaged"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Dir() + "/bad" + std::to_string(n++) + ".pdf";
+        if (c.create) WriteBytes(path, c.content);
+        orvane::host::OpenResult r = OpenDocument(path, c.password);
+        EXPECT_EQ(r.doc, nullptr);
+        EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(path), std::string::npos) << "names the file: " << r.error;
+    }
+    EXPECT_EQ(orvane::host::OpenDocumentCount(), 0);
+}
+
+TEST_F(Documents, ATruncatedFileIsRepaired) {
+    std::string path = WritePages({fixture::TextPage("one"), fixture::TextPage("two")}, "cut.pdf");
+    std::string bytes = fixture::ReadFile(path);
+    size_t xref = bytes.rfind("xref");
+    ASSERT_NE(xref, std::string::npos);
+    WriteBytes(path, bytes.substr(0, xref));   // no cross-reference table, no trailer
+    AVDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 2);
+}
+
+TEST_F(Documents, PasswordsAndPermissions) {
+    std::string locked = Encrypted(-1, "sesame", "locked.pdf");
+    orvane::host::OpenResult r = OpenDocument(locked, "");
+    EXPECT_EQ(r.doc, nullptr);
+    EXPECT_NE(r.error.find("needs a password"), std::string::npos) << r.error;
+    r = OpenDocument(locked, "wrong");
+    EXPECT_EQ(r.doc, nullptr);
+    EXPECT_NE(r.error.find("password"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("wrong"), std::string::npos) << "never echoes the password";
+    r = OpenDocument(locked, "sesame");
+    ASSERT_NE(r.doc, nullptr) << r.error;
+    EXPECT_TRUE(permissions(orvane::host::DocumentOf(r.doc)) & pdPermCopy);
+
+    struct Case {
+        const char* what;
+        bool encrypt;
+        int perms;
+        bool copy;
+    };
+    const Case cases[] = {
+        {"not encrypted", false, -1, true},
+        {"encrypted, everything allowed", true, -1, true},
+        {"copying forbidden", true, ~0x10, false},
+        {"only copying allowed", true, 0x10, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "perm" + std::to_string(n++) + ".pdf";
+        std::string path = c.encrypt ? Encrypted(c.perms, "", name)
+                                     : WritePages({fixture::TextPage("open")}, name);
+        AVDoc doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        ASUns32 bits = permissions(orvane::host::DocumentOf(doc));
+        EXPECT_TRUE(bits & pdPermOpen);
+        EXPECT_EQ((bits & pdPermCopy) != 0, c.copy) << std::hex << bits;
+    }
+}
+
+TEST_F(Documents, PagesAreCountedWhileAcquired) {
+    AVDoc doc = Open(WritePages({fixture::TextPage("a"), fixture::TextPage("b")}));
+    PDDoc pd = orvane::host::DocumentOf(doc);
+    EXPECT_EQ(numPages(pd), 2);
+    PDPage a = acquire(pd, 0);
+    PDPage again = acquire(pd, 0);
+    PDPage b = acquire(pd, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a, again);
+    EXPECT_EQ(a->index, 0);
+    EXPECT_NE(a->pdfPage, nullptr);
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 3);
+    release(a);
+    release(again);
+    release(b);
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
+    EXPECT_TRUE(warnings.empty());
+    release(b);   // released once too often
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(Documents, PageIndexOutsideTheDocumentIsNoPage) {
+    AVDoc doc = Open(WritePages({fixture::TextPage("a")}));
+    PDDoc pd = orvane::host::DocumentOf(doc);
+    for (int index : {-1, 1, 1000}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(acquire(pd, index), nullptr);
+    }
+    EXPECT_EQ(acquire(nullptr, 0), nullptr);
+    EXPECT_EQ(warnings.size(), 4u);
+    ASFixedRect box{1, 1, 1, 1};
+    TableProc<PDPageGetLayoutBoxPROTO>("PDModel", PDPageGetLayoutBoxSEL)(nullptr, &box);
+    EXPECT_EQ(box.right, 0);
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
+}
+
+TEST_F(Documents, ClosingADocumentDropsItsPages) {
+    AVDoc doc = Open(WritePages({fixture::TextPage("a")}));
+    ASSERT_NE(acquire(orvane::host::DocumentOf(doc), 0), nullptr);
+    orvane::host::CloseDocument(doc);
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(orvane::host::OpenDocumentCount(), 0);
+}
+
+TEST_F(Documents, WindowsAndTheActiveDocument) {
+    auto active = TableProc<AVAppGetActiveDocPROTO>("AcroView", AVAppGetActiveDocSEL);
+    auto count = TableProc<AVAppGetNumDocsPROTO>("AcroView", AVAppGetNumDocsSEL);
+    auto pdDoc = TableProc<AVDocGetPDDocPROTO>("AcroView", AVDocGetPDDocSEL);
+    auto view = TableProc<AVDocGetPageViewPROTO>("AcroView", AVDocGetPageViewSEL);
+    EXPECT_EQ(active(), nullptr);
+    EXPECT_EQ(count(), 0);
+    AVDoc a = Open(WritePages({fixture::TextPage("a")}, "a.pdf"));
+    AVDoc b = Open(WritePages({fixture::TextPage("b")}, "b.pdf"));
+    EXPECT_EQ(active(), b);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(pdDoc(a), orvane::host::DocumentOf(a));
+    EXPECT_EQ(view(a), orvane::host::PageViewOf(a));
+    EXPECT_NE(view(a), view(b));
+    orvane::host::SetActiveDocument(nullptr);
+    EXPECT_EQ(active(), nullptr);
+    EXPECT_EQ(count(), 2);
+    orvane::host::CloseDocument(b);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(pdDoc(b), nullptr);
+}
+
+TEST_F(Documents, DevicePathsUseDriveZAndBelongToThePathObject) {
+    std::string path = WritePages({fixture::TextPage("a")}, "report.pdf");
+    AVDoc doc = Open(path);
+    auto getFile = TableProc<PDDocGetFilePROTO>("PDModel", PDDocGetFileSEL);
+    auto acquirePath = TableProc<ASFileAcquirePathNamePROTO>("AcroSupport", ASFileAcquirePathNameSEL);
+    auto defaultFs = TableProc<ASGetDefaultFileSysPROTO>("AcroSupport", ASGetDefaultFileSysSEL);
+    auto diPath = TableProc<ASFileSysDIPathFromPathPROTO>("AcroSupport", ASFileSysDIPathFromPathSEL);
+    auto releasePath = TableProc<ASFileSysReleasePathPROTO>("AcroSupport", ASFileSysReleasePathSEL);
+
+    ASFile file = getFile(orvane::host::DocumentOf(doc));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(getFile(orvane::host::DocumentOf(doc)), file);
+    ASPathName name = acquirePath(file);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(orvane::host::LivePathObjects(), 1);
+    ASFileSys fs = defaultFs();
+    const char* text = diPath(fs, name, nullptr);
+    ASSERT_NE(text, nullptr);
+    char* real = realpath(path.c_str(), nullptr);
+    EXPECT_EQ(std::string(text), "/Z" + std::string(real));
+    std::free(real);
+    long blocks = orvane::host::LiveBlocks();
+    releasePath(fs, name);
+    EXPECT_EQ(orvane::host::LivePathObjects(), 0);
+    EXPECT_EQ(orvane::host::LiveBlocks(), blocks);
+    EXPECT_TRUE(warnings.empty());
+    releasePath(fs, name);   // not held any more
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+}  // namespace
