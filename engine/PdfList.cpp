@@ -32,7 +32,9 @@ int CPdfList::Append(CPdfList* other) {
     // Read the count first: appending a list to itself copies its old items once.
     const int count = other->m_nCount;
     for (int i = 0; i < count; ++i)
-        Add(other->m_pItems[i]);
+        const int before = m_nCount;
+        if (Add(other->m_pItems[i]) == before)
+            break;
     return count;
 }
 

@@ -19,8 +19,9 @@ public:
     void* GetAt(int index) const;
     // Appends the other list's items in order (one reallocation per item, as
     // Add) and returns the other list's count. Both lists then hold the same
-    // pointers; the owner decides whose they are. Items that could not be
-    // appended for want of memory are missing from this list.
+    // pointers; the owner decides whose they are. When the host allocator
+    // fails, appending stops there: this list then holds a prefix of the
+    // other's items, and the rest remain the caller's.
     int Append(CPdfList* other);
     // Frees the array, leaving an empty list; the items are not deleted.
     void RemoveAll();
