@@ -31,10 +31,11 @@ int CPdfList::Append(CPdfList* other) {
         return 0;
     // Read the count first: appending a list to itself copies its old items once.
     const int count = other->m_nCount;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         const int before = m_nCount;
         if (Add(other->m_pItems[i]) == before)
             break;
+    }
     return count;
 }
 
