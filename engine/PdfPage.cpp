@@ -1,0 +1,53 @@
+#include "PdfPage.h"
+
+#include "host_calls.h"
+
+void* CPdfPage::operator new(size_t size) noexcept { return ASmalloc(size); }
+void CPdfPage::operator delete(void* block) noexcept { ASfree(block); }
+
+CPdfPage::CPdfPage()
+    : m_pageBox(), m_deviceBox(), m_pageNum(0), m_lines(nullptr), m_words(nullptr),
+      m_styles(nullptr), m_spans(nullptr), m_regions(nullptr), m_divs(nullptr) {
+    m_words = new CPdfList;
+    m_spans = new CPdfList;
+    m_lines = new CStringArray;
+    m_styles = new CPdfList;
+    m_regions = new CPtrArray;
+    m_divs = new CPdfList;
+}
+
+CPdfPage::~CPdfPage() {
+    for (int i = 0; i < m_words->GetCount(); ++i)
+        delete static_cast<pdfwordstr*>(m_words->GetAt(i));
+    m_words->FreeItems();
+    delete m_words;
+
+    m_lines->RemoveAll();
+
+    for (int i = 0; i < m_styles->GetCount(); ++i)
+        delete static_cast<wordstyle*>(m_styles->GetAt(i));
+    for (int i = 0; i < m_spans->GetCount(); ++i)
+        delete static_cast<htmlstr*>(m_spans->GetAt(i));
+    // The entries are ASFixedRect or AVRect records, each allocated by itself.
+    for (int i = 0; i < m_regions->GetSize(); ++i)
+        ::operator delete(m_regions->GetAt(i));
+    for (int i = 0; i < m_divs->GetCount(); ++i)
+        delete static_cast<pdfimage*>(m_divs->GetAt(i));
+
+    m_spans->FreeItems();
+    delete m_spans;
+    m_styles->FreeItems();
+    delete m_styles;
+    delete m_lines;
+    m_regions->RemoveAll();
+    delete m_regions;
+    m_divs->FreeItems();
+    delete m_divs;
+}
+
+void CPdfPage::Init(PDDoc doc, int pageIndex, PDPage page, AVPageView view) {
+    m_pageNum = pageIndex;
+    PDPageGetLayoutBox(page, &m_pageBox);
+    AVPageViewRectToDevice(view, &m_pageBox, &m_deviceBox);
+    CollectWords(doc, view);
+}

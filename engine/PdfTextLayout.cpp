@@ -1,0 +1,192 @@
+// Plain-text layout: the page's words become lines of text whose first word
+// starts near the character column of its device x, columns being 6.2 device
+// pixels wide.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PdfPage.h"
+#include "PdfWordSort.h"
+
+namespace {
+
+// The double nearest to 1/6.2: columns are x times this, truncated.
+const double kColumnsPerPixel = 0.16129032258064516;
+const char kBlankEntry[] = "\r\n";
+
+int Column(int x) { return static_cast<int>(x * kColumnsPerPixel); }
+
+void AppendSpaces(std::string& line, int count) {
+    if (count > 0)
+        line.append(static_cast<size_t>(count), ' ');
+}
+
+// A new word with the same text, font name, box, colour and font size; null
+// when the host allocator cannot supply it.
+pdfwordstr* CopyWord(pdfwordstr* word) {
+    pdfwordstr* copy = new pdfwordstr;
+    if (!copy)
+        return nullptr;
+    if (!copy->HasBuffers()) {
+        delete copy;
+        return nullptr;
+    }
+    std::memcpy(copy->m_text, word->m_text, PDF_WORD_BUFFER_SIZE);
+    std::memcpy(copy->m_fontName, word->m_fontName, PDF_WORD_BUFFER_SIZE);
+    copy->SetBox(word->m_box);
+    copy->SetColor(word->m_color);
+    copy->m_fontSize = word->m_fontSize;
+    return copy;
+}
+
+// Appends `from` to `to`; words that find no slot for want of host memory are
+// deleted unless they are `keep` (originals still owned by the caller's list).
+void MoveWords(CPdfList* to, CPdfList* from, const std::vector<void*>& keep) {
+    const int before = to->GetCount();
+    to->Append(from);
+    for (int i = to->GetCount() - before; i < from->GetCount(); ++i) {
+        void* item = from->GetAt(i);
+        if (!std::binary_search(keep.begin(), keep.end(), item))
+            delete static_cast<pdfwordstr*>(item);
+    }
+}
+
+}  // namespace
+
+void CPdfPage::SnapLineTops() {
+    AVDevCoord referenceTop = 0;
+    AVDevCoord referenceBottom = 0;
+    for (int i = 0; i < m_words->GetCount(); ++i) {
+        AVRect* box = static_cast<pdfwordstr*>(m_words->GetAt(i))->m_box;
+        if (std::abs(box->top - referenceTop) > 3) {
+            referenceTop = box->top;
+            referenceBottom = box->bottom;
+        } else {
+            box->top = referenceTop;
+            box->bottom = referenceBottom;
+        }
+    }
+}
+
+void CPdfPage::SortWordsByTop() { SortWordListByTop(m_words); }
+
+void SortWordsByLeft(CPdfList* words) { SortWordListByLeft(words); }
+
+void CPdfPage::NormalizeLines() {
+    SnapLineTops();
+    SortWordsByTop();
+    SnapLineTops();
+}
+
+void OrderWordsInLines(CPdfList* words) {
+    const int n = words->GetCount();
+    if (n == 0)
+        return;
+    CPdfList* result = new CPdfList;
+    CPdfList* run = new CPdfList;
+    // Originals that stand in for a copy the host allocator could not give.
+    std::vector<void*> kept;
+
+    auto flushRun = [&]() {
+        SortWordsByLeft(run);
+        std::sort(kept.begin(), kept.end());
+        MoveWords(result, run, kept);
+        run->RemoveAll();
+    };
+
+    AVDevCoord runTop = static_cast<pdfwordstr*>(words->GetAt(0))->m_box->top;
+    for (int i = 0; i < n; ++i) {
+        pdfwordstr* word = static_cast<pdfwordstr*>(words->GetAt(i));
+        if (word->m_box->top != runTop) {
+            flushRun();
+            runTop = word->m_box->top;
+        }
+        pdfwordstr* copy = CopyWord(word);
+        if (!copy) {
+            copy = word;
+            kept.push_back(word);
+        }
+        const int before = run->GetCount();
+        if (run->Add(copy) == before && copy != word)
+            delete copy;
+    }
+    flushRun();
+
+    for (int i = 0; i < n; ++i) {
+        void* item = words->GetAt(i);
+        if (!std::binary_search(kept.begin(), kept.end(), item))
+            delete static_cast<pdfwordstr*>(item);
+    }
+    words->RemoveAll();
+    // Nothing is kept back now: every item of `result` belongs to `words`.
+    MoveWords(words, result, {});
+    run->FreeItems();
+    delete run;
+    result->FreeItems();
+    delete result;
+}
+
+void CPdfPage::BuildTextLines() {
+    if (m_words->GetCount() == 0)
+        return;
+    NormalizeLines();
+    OrderWordsInLines(m_words);
+
+    std::string line;
+    bool started = false;
+    int previousTop = 0, previousLeft = 0, previousRight = 0;
+    int lineFontSize = 0;
+    for (int i = 0; i < m_words->GetCount(); ++i) {
+        const pdfwordstr* w = static_cast<pdfwordstr*>(m_words->GetAt(i));
+        const int left = w->m_box->left, top = w->m_box->top;
+        const int right = w->m_box->right, bottom = w->m_box->bottom;
+        if (!started) {
+            m_lines->Add(kBlankEntry);
+            m_lines->Add(kBlankEntry);
+            line.clear();
+            AppendSpaces(line, Column(left));
+            line += w->m_text;
+            lineFontSize = w->m_fontSize;
+            started = true;
+        } else if (top != previousTop) {
+            m_lines->Add(line.c_str());
+            // A line font size of 0 (a first word under about 0.78 point) has
+            // no blank-line height: it adds no blank entries.
+            const int divisor = 3 * lineFontSize;
+            const int k = divisor != 0 ? (previousTop - bottom) / divisor : 0;
+            for (int b = 0; b < k; ++b)
+                m_lines->Add(kBlankEntry);
+            line.clear();
+            AppendSpaces(line, Column(left));
+            line += w->m_text;
+            lineFontSize = w->m_fontSize;
+        } else {
+            if (left == previousLeft || right == previousRight || left == previousRight) {
+                line += w->m_text;
+            } else {
+                const int gap = left - previousRight;
+                if (gap > 1 && gap < 6.2)
+                    AppendSpaces(line, 1);
+                else if (gap < 12.4)
+                    AppendSpaces(line, static_cast<int>(gap * kColumnsPerPixel));
+                else
+                    AppendSpaces(line, static_cast<int>(left * kColumnsPerPixel - static_cast<double>(line.size())));
+                line += w->m_text;
+            }
+        }
+        previousTop = top;
+        previousLeft = left;
+        previousRight = right;
+    }
+    m_lines->Add(line.c_str());
+}
+
+void CPdfPage::WriteTextLines(FILE* file) {
+    for (int i = 0; i < m_lines->GetSize(); ++i) {
+        const char* entry = m_lines->GetAt(i);
+        std::fwrite(entry, 1, std::strlen(entry), file);
+        std::fwrite("\r\n", 1, 2, file);
+    }
+}

@@ -1,0 +1,37 @@
+// The system ANSI code page of the Win32 stand-in: 1252 unless set otherwise
+// (the host's --codepage, tests). Double-byte code pages (932, 936, 949, 950)
+// answer IsDBCSLeadByte from their lead-byte ranges. Conversions go through
+// iconv; a character the code page cannot hold becomes '?'.
+#pragma once
+
+#include <string>
+
+#include "win32_types.h"
+
+extern "C" {
+
+// The current system ANSI code page.
+WIN32_API UINT GetACP(void);
+// True when `testChar` is the lead byte of a double-byte character in the
+// system ANSI code page.
+WIN32_API BOOL IsDBCSLeadByte(BYTE testChar);
+WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
+
+}  // extern "C"
+
+namespace orvane::win32 {
+
+// Sets the system ANSI code page; false (and no change) when iconv cannot
+// convert to it.
+WIN32_API bool SetSystemCodePage(UINT codePage);
+
+// Converts UTF-32 code points to the system ANSI code page; every character
+// the code page cannot hold becomes one '?'.
+WIN32_API std::string UnicodeToAnsi(const char32_t* text, size_t length);
+// Converts one code point; "?" when the code page cannot hold it.
+WIN32_API std::string UnicodeCharToAnsi(char32_t ch);
+// The character that the single byte `b` stands for in the system ANSI code
+// page; 0 for a lead byte of a double-byte character or an undefined byte.
+WIN32_API char32_t AnsiByteToUnicode(BYTE b);
+
+}  // namespace orvane::win32
