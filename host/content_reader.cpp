@@ -454,10 +454,21 @@ void DevFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_m
                  fz_colorspace*, const float*, float, fz_color_params) {
     Rec(dev)->Painted(fz_bound_path(ctx, path, nullptr, ctm));
 }
+// A stroke reaches half the line width beyond its path on every side, the pen
+// being a circle in the space of `ctm`. MuPDF's own stroke bounds allow for the
+// longest possible miter, which would make every stroked box far too large.
+fz_rect StrokeBounds(fz_rect path, const fz_stroke_state* stroke, fz_matrix ctm) {
+    if (!IsArea(path) || !stroke) return path;
+    double half = std::fabs(double(stroke->linewidth)) / 2;
+    float dx = float(half * std::hypot(double(ctm.a), double(ctm.c)));
+    float dy = float(half * std::hypot(double(ctm.b), double(ctm.d)));
+    return fz_make_rect(path.x0 - dx, path.y0 - dy, path.x1 + dx, path.y1 + dy);
+}
+
 void DevStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
                    const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace*, const float*,
                    float, fz_color_params) {
-    Rec(dev)->Painted(fz_bound_path(ctx, path, stroke, ctm));
+    Rec(dev)->Painted(StrokeBounds(fz_bound_path(ctx, path, nullptr, ctm), stroke, ctm));
 }
 void DevClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm,
                  fz_rect) {
@@ -465,7 +476,7 @@ void DevClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_m
 }
 void DevClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
                        const fz_stroke_state* stroke, fz_matrix ctm, fz_rect) {
-    Rec(dev)->PushClip(fz_bound_path(ctx, path, stroke, ctm));
+    Rec(dev)->PushClip(StrokeBounds(fz_bound_path(ctx, path, nullptr, ctm), stroke, ctm));
 }
 void DevFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
                  fz_colorspace*, const float*, float, fz_color_params) {
@@ -476,7 +487,7 @@ void DevStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
                    const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace*, const float*,
                    float, fz_color_params) {
     Rec(dev)->Glyphs(text, ctm, ctx);
-    Rec(dev)->Painted(fz_bound_text(ctx, text, stroke, ctm));
+    Rec(dev)->Painted(StrokeBounds(fz_bound_text(ctx, text, nullptr, ctm), stroke, ctm));
 }
 void DevClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect) {
     Rec(dev)->Glyphs(text, ctm, ctx);
@@ -485,7 +496,7 @@ void DevClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix
 void DevClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
                        const fz_stroke_state* stroke, fz_matrix ctm, fz_rect) {
     Rec(dev)->Glyphs(text, ctm, ctx);
-    Rec(dev)->PushClip(fz_bound_text(ctx, text, stroke, ctm));
+    Rec(dev)->PushClip(StrokeBounds(fz_bound_text(ctx, text, nullptr, ctm), stroke, ctm));
 }
 void DevIgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
     // Invisible text paints nothing, but its glyphs are still where they are.
