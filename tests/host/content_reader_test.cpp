@@ -224,6 +224,39 @@ TEST(ContentReader, XObjectsAreElementsWithoutTheirInsides) {
     EXPECT_FLOAT_EQ(image.y1, 410);
 }
 
+TEST(ContentReader, PatternAndSoftMaskContentsStayInside) {
+    // A tiling pattern's cell and a soft mask's group are run by the painting
+    // operator that uses them: neither adds elements, nor counts as painted.
+    Fixture f;
+    f.page.content =
+        "/Pattern cs /P1 scn 100 100 50 50 re f /GS1 gs 200 200 50 50 re f 0 0 m 1 1 l S";
+    f.page.resources = "<< /ExtGState << /GS1 << /SMask << /S /Luminosity >> >> >> >>";
+    f.streams = {
+        {"Pattern/P1",
+         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10"
+         " /Resources << >> >>",
+         "0 0 5 5 re f 0 0 m 10 10 l S"},
+        {"ExtGState/GS1/SMask/G",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792]"
+         " /Group << /S /Transparency /CS /DeviceGray >> >>",
+         "1 g 0 0 400 400 re f"},
+    };
+    PageContent content = Read(f);
+    ASSERT_TRUE(content.complete) << content.error;
+    ASSERT_EQ(Types(content), "path path path");
+    const fz_rect expected[] = {{100, 100, 150, 150}, {200, 200, 250, 250}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(content.elements[size_t(i)].bbox.valid) << "painted, not guessed";
+        fz_rect box = content.elements[size_t(i)].BoundingBox();
+        EXPECT_NEAR(box.x0, expected[i].x0, 0.01);
+        EXPECT_NEAR(box.y0, expected[i].y0, 0.01);
+        EXPECT_NEAR(box.x1, expected[i].x1, 0.01);
+        EXPECT_NEAR(box.y1, expected[i].y1, 0.01);
+    }
+    EXPECT_EQ(PathText(content.elements[0]), "r 100 100 50 50");
+}
+
 TEST(ContentReader, PathDataInUserSpace) {
     struct Case {
         const char* what;
