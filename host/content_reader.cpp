@@ -317,8 +317,10 @@ void Op_paint(fz_context* ctx, pdf_processor* proc) {
         CallOriginal(ctx, t_recorder, fn, proc);
         return;
     }
-    int index = rec->BeginPath(Close);
+    // Content of a layer that is switched off is not shown, so it is no element.
+    int index = proc->hidden ? -1 : rec->BeginPath(Close);
     if (index < 0) {
+        rec->pending.clear();
         CallOriginal(ctx, rec, fn, proc);
         return;
     }
@@ -375,7 +377,7 @@ void Op_dquote(fz_context* ctx, pdf_processor* proc, float aw, float ac, char* s
 template <typename Fn, typename... Args>
 void Other(fz_context* ctx, pdf_processor* proc, int type, Fn fn, Args... args) {
     Recorder* rec = Top();
-    if (!rec) {
+    if (!rec || proc->hidden) {
         CallOriginal(ctx, t_recorder, fn, proc, args...);
         return;
     }

@@ -69,6 +69,8 @@ struct Fixture {
     bool replaceContents = false;
     std::string contentsDict;
     std::string contentsData;
+    // Any other change to the document before the page is loaded.
+    std::function<void(fz_context*, pdf_document*, pdf_obj* page)> edit;
 };
 
 PageContent Read(const Fixture& f) {
@@ -93,6 +95,15 @@ PageContent Read(const Fixture& f) {
         for (const StreamResource& s : f.streams) AddStream(ctx, doc, res, s.path, s.dict, s.data);
         if (f.replaceContents)
             AddStream(ctx, doc, pageObj, "Contents", f.contentsDict, f.contentsData);
+        if (f.edit) {
+            // Saved and opened again: some parts of a document (its layers) are
+            // read only when it is opened.
+            f.edit(ctx, doc, pageObj);
+            pdf_save_document(ctx, doc, (file + ".edited.pdf").c_str(), nullptr);
+            pdf_drop_document(ctx, doc);
+            doc = nullptr;
+            doc = pdf_open_document(ctx, (file + ".edited.pdf").c_str());
+        }
         page = pdf_load_page(ctx, doc, 0);
     }
     fz_catch(ctx) error = fz_caught_message(ctx);
@@ -255,6 +266,32 @@ TEST(ContentReader, PatternAndSoftMaskContentsStayInside) {
         EXPECT_NEAR(box.y1, expected[i].y1, 0.01);
     }
     EXPECT_EQ(PathText(content.elements[0]), "r 100 100 50 50");
+}
+
+TEST(ContentReader, HiddenOptionalContentIsNoElement) {
+    // Layer /oc1 is off in the default configuration; /oc2 is on.
+    Fixture f;
+    f.page.content =
+        "/OC /oc1 BDC 0 0 m 10 0 l S BT /F1 12 Tf 72 700 Td (off) Tj ET 5 5 9 9 re f "
+        "q 9 0 0 9 50 50 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q EMC "
+        "/OC /oc2 BDC 1 1 m 2 2 l S EMC";
+    f.edit = [](fz_context* ctx, pdf_document* doc, pdf_obj* page) {
+        pdf_obj* off = pdf_add_object_drop(ctx, doc, ParseObj(ctx, doc, "<< /Type /OCG /Name (Off) >>"));
+        pdf_obj* on = pdf_add_object_drop(ctx, doc, ParseObj(ctx, doc, "<< /Type /OCG /Name (On) >>"));
+        pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_obj* oc = pdf_dict_put_dict(ctx, root, PDF_NAME(OCProperties), 2);
+        pdf_obj* ocgs = pdf_dict_put_array(ctx, oc, PDF_NAME(OCGs), 2);
+        pdf_array_push(ctx, ocgs, off);
+        pdf_array_push(ctx, ocgs, on);
+        pdf_obj* d = pdf_dict_put_dict(ctx, oc, PDF_NAME(D), 1);
+        pdf_array_push(ctx, pdf_dict_put_array(ctx, d, PDF_NAME(OFF), 1), off);
+        pdf_dict_putp(ctx, page, "Resources/Properties/oc1", off);
+        pdf_dict_putp(ctx, page, "Resources/Properties/oc2", on);
+        pdf_drop_obj(ctx, off);
+        pdf_drop_obj(ctx, on);
+    };
+    PageContent content = Read(f);
+    EXPECT_EQ(Types(content), "path");
 }
 
 TEST(ContentReader, PathDataInUserSpace) {
