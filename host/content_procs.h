@@ -33,4 +33,8 @@ ASBool TextRunTestRect(PDEText text, ASUns32 flags, ASInt32 runIndex, ASFixedRec
 // Contents acquired and not yet released (tests check it is 0).
 int LiveAcquiredContents();
 
+// For the page records' owner, when it frees a record: drops a content still
+// acquired through it, whose handles are refused from then on.
+void ForgetPageContent(PDPage page);
+
 }  // namespace orvane::host

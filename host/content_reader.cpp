@@ -62,6 +62,14 @@ std::vector<ContentPathOp> ToUserSpace(const std::vector<ContentPathOp>& ops, fz
     return out;
 }
 
+float Advance(fz_context* ctx, fz_font* font, int gid, int wmode) {
+    float adv = 0;
+    fz_var(adv);
+    fz_try(ctx) adv = fz_advance_glyph(ctx, font, gid, wmode);
+    fz_catch(ctx) adv = 0;
+    return adv;
+}
+
 // ---------------------------------------------------------------------------
 // The recorder: the element structure seen at the top level of the stream.
 
@@ -152,7 +160,7 @@ struct Recorder {
                     fz_matrix trm = span->trm;
                     trm.e = item.x;
                     trm.f = item.y;
-                    float adv = fz_advance_glyph(ctx, span->font, item.gid, span->wmode);
+                    float adv = Advance(ctx, span->font, item.gid, int(span->wmode));
                     fz_rect box = span->wmode ? fz_make_rect(-0.5f, -adv, 0.5f, 0)
                                               : fz_make_rect(0, desc, adv, asc);
                     el->glyphs.push_back(fz_transform_quad(fz_quad_from_rect(box),

@@ -30,6 +30,11 @@ struct ElementObject : _t_PDEObject {
 
 struct ContentObject : _t_PDEObject {
     int refs = 0;
+    // The page it was read from: a page record of another page at the same
+    // address (the first one released and freed) must not find this content.
+    PDDoc doc = nullptr;
+    int index = 0;
+    pdf_page* pdfPage = nullptr;
     std::vector<std::unique_ptr<ElementObject>> elements;
 };
 
@@ -87,17 +92,26 @@ void Forget(Registry& registry, const ContentObject& content) {
 PDEContent AcquirePDEContent(PDPage page, ASExtension) {
     try {
         Registry& registry = Contents();
-        auto found = registry.byPage.find(page);
-        if (found != registry.byPage.end()) {
-            found->second->refs++;
-            return found->second.get();
-        }
         fz_context* ctx = HostContext();
         pdf_page* pdf = ctx ? PdfPageOf(ctx, page) : nullptr;
+        auto found = registry.byPage.find(page);
+        if (found != registry.byPage.end()) {
+            ContentObject& have = *found->second;
+            if (have.doc == page->doc && have.index == page->index && have.pdfPage == pdf) {
+                have.refs++;
+                return &have;
+            }
+            // Left acquired by a page record that is gone: nobody can release it.
+            Forget(registry, have);
+            registry.byPage.erase(found);
+        }
         if (!pdf) return nullptr;
         // A content stream that breaks off still yields what was read before.
         std::unique_ptr<ContentObject> content = MakeContent(ReadPageContent(ctx, pdf));
         content->refs = 1;
+        content->doc = page->doc;
+        content->index = page->index;
+        content->pdfPage = pdf;
         ContentObject* raw = content.get();
         registry.live.insert(raw);
         try {
@@ -171,6 +185,14 @@ ASBool TextRunTestRect(PDEText text, ASUns32, ASInt32 runIndex, ASFixedRect rect
 }
 
 int LiveAcquiredContents() { return int(Contents().byPage.size()); }
+
+void ForgetPageContent(PDPage page) {
+    Registry& registry = Contents();
+    auto found = registry.byPage.find(page);
+    if (found == registry.byPage.end()) return;
+    Forget(registry, *found->second);
+    registry.byPage.erase(found);
+}
 
 namespace {
 

@@ -33,21 +33,30 @@ public:
             doc_ = pdf_open_document(ctx, file.c_str());
             page_.pdfPage = pdf_load_page(ctx, doc_, 0);
             page_.page = &page_.pdfPage->super;
+            own_ = page_.page;
             page_.refs = 1;
         }
         fz_catch(ctx) ADD_FAILURE() << fz_caught_message(ctx);
     }
     ~LoadedPage() {
         fz_context* ctx = host::HostContext();
-        fz_drop_page(ctx, page_.page);
+        fz_drop_page(ctx, own_);
         pdf_drop_document(ctx, doc_);
     }
     PDPage get() { return &page_; }
     // As a page whose PDF view the host has not looked up.
     void ForgetPdfView() { page_.pdfPage = nullptr; }
+    // As the record of `other` at this record's address.
+    void BecomeRecordOf(const LoadedPage& other) {
+        page_.index = 7;
+        page_.page = other.page_.page;
+        page_.pdfPage = other.page_.pdfPage;
+    }
+
 
 private:
     pdf_document* doc_ = nullptr;
+    fz_page* own_ = nullptr;   // what this object drops, whatever the record says
     _t_PDPage page_;
 };
 
@@ -91,6 +100,29 @@ TEST(ContentProcs, AcquireAndReleaseAreCounted) {
     EXPECT_EQ(host::ContentGetNumElems(again), 1);
     EXPECT_EQ(host::ReleasePDEContent(a.get(), Owner()), 0);
     EXPECT_EQ(host::LiveAcquiredContents(), 0);
+}
+
+TEST(ContentProcs, ContentLeftByAFreedPageRecord) {
+    LoadedPage page("0 0 m 10 0 l S");
+    LoadedPage text("BT /F1 12 Tf 72 700 Td (b) Tj ET");
+    PDEContent left = host::AcquirePDEContent(page.get(), Owner());
+    ASSERT_EQ(host::ObjectGetType(host::ContentGetElem(left, 0)), kPDEPath);
+    // Its record freed without a release, another page's record at the same
+    // address gets its own content, not the old one.
+    page.BecomeRecordOf(text);
+    PDEContent fresh = host::AcquirePDEContent(page.get(), Owner());
+    ASSERT_EQ(host::ContentGetNumElems(fresh), 1);
+    EXPECT_EQ(host::ObjectGetType(host::ContentGetElem(fresh, 0)), kPDEText);
+    EXPECT_EQ(host::LiveAcquiredContents(), 1);
+    EXPECT_EQ(host::ReleasePDEContent(page.get(), Owner()), 0);
+
+    // The records' owner can say so itself.
+    PDEContent again = host::AcquirePDEContent(page.get(), Owner());
+    ASSERT_EQ(host::ContentGetNumElems(again), 1);
+    host::ForgetPageContent(page.get());
+    EXPECT_EQ(host::ContentGetNumElems(again), 0);
+    EXPECT_EQ(host::LiveAcquiredContents(), 0);
+    EXPECT_EQ(host::ReleasePDEContent(page.get(), Owner()), -1);
 }
 
 TEST(ContentProcs, AcquireWithoutAPage) {
