@@ -1,0 +1,288 @@
+#include "dib_bmp.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr WORD kBmpSignature = 0x4D42;   // "BM"
+constexpr uint32_t kCoreHeaderSize = sizeof(BITMAPCOREHEADER);
+constexpr uint32_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
+// The shortest OS/2 2.x header holds width, height, planes and bit count.
+constexpr uint32_t kShortestHeaderSize = 16;
+constexpr uint32_t kMask555Red = 0x7C00, kMask555Green = 0x03E0, kMask555Blue = 0x001F;
+
+// Reads what it can; the bytes a short read did not fill are cleared, so no
+// uninitialised memory ever shows as pixels or colours.
+size_t ReadOrClear(FILE* file, void* dest, size_t size) {
+    const size_t got = size ? fread(dest, 1, size, file) : 0;
+    if (got < size) memset(static_cast<uint8_t*>(dest) + got, 0, size - got);
+    return got;
+}
+
+bool SkipBytes(FILE* file, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (getc(file) == EOF) return false;
+    return true;
+}
+
+void SeekTo(FILE* file, long long position) {
+    if (position >= 0 && ftell(file) != position) fseek(file, long(position), SEEK_SET);
+}
+
+}  // namespace
+
+bool CDibImageBmp::ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header) {
+    if (!file || !header) return false;
+    if (fread(header, 1, kInfoHeaderSize, file) != kInfoHeaderSize) return false;
+    if (header->biSize == kCoreHeaderSize) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, header, sizeof core);
+        memset(header, 0, sizeof *header);
+        header->biSize = kInfoHeaderSize;
+        header->biWidth = core.bcWidth;
+        header->biHeight = core.bcHeight;
+        header->biPlanes = core.bcPlanes;
+        header->biBitCount = core.bcBitCount;
+        if (fseek(file, -long(kInfoHeaderSize - kCoreHeaderSize), SEEK_CUR) != 0) return false;
+    } else if (header->biSize >= kShortestHeaderSize && header->biSize < kInfoHeaderSize) {
+        // An OS/2 2.x header may stop after any field: what it leaves out is 0,
+        // and the colour table follows the header's own bytes.
+        const uint32_t size = header->biSize;
+        memset(reinterpret_cast<uint8_t*>(header) + size, 0, kInfoHeaderSize - size);
+        if (fseek(file, -long(kInfoHeaderSize - size), SEEK_CUR) != 0) return false;
+    }
+    if (header->biSizeImage == 0) {
+        // Unsigned arithmetic: the value is informational and may wrap for
+        // hostile sizes without harm.
+        const uint32_t row = ((uint32_t(header->biBitCount) * uint32_t(header->biWidth) + 31) / 32) * 4;
+        header->biSizeImage = row * uint32_t(header->biHeight);
+    }
+    if (header->biClrUsed == 0)
+        header->biClrUsed = header->biBitCount <= 8 ? (1u << header->biBitCount) : 0;
+    return true;
+}
+
+bool CDibImageBmp::Encode(FILE* file) {
+    if (!file) return false;
+    BITMAPFILEHEADER fh;
+    fh.bfType = kBmpSignature;
+    fh.bfSize = GetDibSize() + sizeof(BITMAPFILEHEADER);
+    fh.bfReserved1 = 0;
+    fh.bfReserved2 = 0;
+    fh.bfOffBits = sizeof(BITMAPFILEHEADER) + m_header.biSize + m_header.biClrUsed * 4;
+    fwrite(&fh, sizeof fh, 1, file);
+    if (m_pDib) fwrite(m_pDib, 1, GetDibSize(), file);
+    return true;
+}
+
+bool CDibImageBmp::Decode(FILE* file) {
+    if (!file) return false;
+    uint8_t* rowBuffer = nullptr;
+    try {
+        const long long start = ftell(file);
+        BITMAPFILEHEADER fh;
+        if (fread(&fh, 1, sizeof fh, file) != sizeof fh) throw "Not a BMP";
+        uint32_t offBits = fh.bfOffBits;
+        if (fh.bfType != kBmpSignature) {
+            // A bare DIB: info header, colour table and pixels from the start.
+            offBits = 0;
+            fseek(file, long(start), SEEK_SET);
+        }
+        const long long headerStart = ftell(file);
+        if (!ReadInfoHeader(file, &m_header)) throw "Error reading BMP info";
+        const BITMAPINFOHEADER info = m_header;
+        const long long afterHeader = ftell(file);
+        const bool core = headerStart >= 0 && afterHeader - headerStart == kCoreHeaderSize;
+        const long long headerSize = core ? kCoreHeaderSize
+                                   : (info.biSize >= kShortestHeaderSize ? info.biSize : kInfoHeaderSize);
+
+        // Top-down files store their first row at the top; they are read like
+        // bottom-up ones and turned over at the end.
+        const bool topDown = info.biHeight < 0;
+        const long long height = topDown ? -static_cast<long long>(info.biHeight) : info.biHeight;
+        if (info.biWidth <= 0 || height <= 0 || height > INT32_MAX) throw "Can't allocate memory";
+        if (!Create(info.biWidth, int32_t(height), info.biBitCount)) throw "Can't allocate memory";
+
+        const uint16_t fileBits = info.biBitCount;
+        const uint32_t compression = info.biCompression;
+        const int32_t w = m_header.biWidth, h = m_header.biHeight;
+        const long long maskPos = headerStart + std::min<long long>(headerSize, kInfoHeaderSize);
+        const bool masksBehindHeader = compression == BI_BITFIELDS && headerSize == kInfoHeaderSize;
+        const long long tablePos = headerStart + headerSize + (masksBehindHeader ? 12 : 0);
+        const uint32_t entrySize = core ? 3 : 4;
+
+        // Colour table: only the file's own entries; the rest stay black.
+        if (RGBQUAD* pal = GetPalette()) {
+            const uint32_t n = std::min(info.biClrUsed, m_header.biClrUsed);
+            memset(pal, 0, GetPaletteByteCount());
+            SeekTo(file, tablePos);
+            ReadOrClear(file, pal, size_t(n) * entrySize);
+            if (core) {
+                const uint8_t* triples = reinterpret_cast<const uint8_t*>(pal);
+                for (uint32_t i = n; i-- > 0;) {
+                    const uint8_t b = triples[3 * i], g = triples[3 * i + 1], r = triples[3 * i + 2];
+                    pal[i].rgbBlue = b;
+                    pal[i].rgbGreen = g;
+                    pal[i].rgbRed = r;
+                    pal[i].rgbReserved = 0;
+                }
+            }
+        }
+
+        uint32_t masks[3] = {kMask555Red, kMask555Green, kMask555Blue};
+        if ((fileBits == 16 || fileBits == 32) && compression == BI_BITFIELDS) {
+            SeekTo(file, maskPos);
+            ReadOrClear(file, masks, sizeof masks);
+        }
+
+        // Pixel data: at bfOffBits, or right behind the file's colour table.
+        const uint64_t declared = fileBits <= 8 ? info.biClrUsed : (core ? 0 : info.biClrUsed);
+        SeekTo(file, offBits ? start + offBits
+                             : tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * entrySize);
+
+        const size_t imageBytes = size_t(m_stride) * size_t(h);
+        if (fileBits == 16) {
+            const size_t sourceStride = size_t((w + 1) / 2) * 4;
+            ReadOrClear(file, m_pBits, sourceStride * size_t(h));
+            ExpandMaskedPixels(m_pBits, masks[0], masks[1], masks[2], 16);
+        } else if (fileBits == 32) {
+            // Plain 32-bit files hold blue, green, red and one unused byte.
+            if (compression == BI_RGB) {
+                masks[0] = 0xFF0000;
+                masks[1] = 0xFF00;
+                masks[2] = 0xFF;
+            } else if (compression != BI_BITFIELDS) {
+                throw "unknown compression";
+            }
+            const size_t sourceStride = size_t(w) * 4;
+            rowBuffer = static_cast<uint8_t*>(malloc(sourceStride));
+            if (!rowBuffer) throw "can't allocate memory";
+            for (int32_t y = 0; y < h; ++y) {
+                ReadOrClear(file, rowBuffer, sourceStride);
+                ExpandMaskedRow(rowBuffer, y, masks[0], masks[1], masks[2], 32);
+            }
+            free(rowBuffer);
+            rowBuffer = nullptr;
+        } else if (m_header.biBitCount == 24) {
+            if (compression != BI_RGB) throw "unknown compression";
+            ReadOrClear(file, m_pBits, imageBytes);
+        } else {
+            if (compression == BI_RGB) {
+                ReadOrClear(file, m_pBits, imageBytes);
+            } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+                // Pixels that no run reaches show palette entry 0.
+                memset(m_pBits, 0, imageBytes);
+                if (compression == BI_RLE8)
+                    DecodeRle8(file);
+                else
+                    DecodeRle4(file);
+            } else {
+                throw "compression type not supported";
+            }
+        }
+
+        if (topDown) {
+            for (int32_t y = 0, z = h - 1; y < z; ++y, --z)
+                std::swap_ranges(m_pBits + size_t(y) * size_t(m_stride),
+                                 m_pBits + size_t(y + 1) * size_t(m_stride),
+                                 m_pBits + size_t(z) * size_t(m_stride));
+        }
+        return true;
+    } catch (const char* message) {
+        free(rowBuffer);
+        SetLastErrorText(message);
+        return false;
+    }
+}
+
+// Runs, literals and deltas that leave a row or the image are dropped; the
+// decoders end at the end-of-bitmap escape, at the end of the stream, or once
+// the position has left the image (nothing further could land).
+
+bool CDibImageBmp::DecodeRle8(FILE* file) {
+    const long long stride = m_stride, height = m_header.biHeight;
+    long long x = 0, y = 0;
+    while (y < height) {
+        const int n = getc(file);
+        if (n == EOF) return false;
+        if (n > 0) {
+            const int value = getc(file);
+            if (value == EOF) return false;
+            if (x < stride)
+                memset(m_pBits + y * stride + x, value, size_t(std::min<long long>(n, stride - x)));
+            x += n;
+            continue;
+        }
+        const int e = getc(file);
+        if (e == EOF) return false;
+        if (e == 0) {
+            ++y;
+            x = 0;
+        } else if (e == 1) {
+            return true;
+        } else if (e == 2) {
+            const int dx = getc(file), dy = getc(file);
+            if (dx == EOF || dy == EOF) return false;
+            x += dx;
+            y += dy;
+        } else {
+            const size_t fits = x < stride ? size_t(std::min<long long>(e, stride - x)) : 0;
+            if (fits && fread(m_pBits + y * stride + x, 1, fits, file) != fits) return false;
+            if (!SkipBytes(file, size_t(e) - fits + (e & 1))) return false;
+            x += e;
+        }
+    }
+    return true;
+}
+
+bool CDibImageBmp::DecodeRle4(FILE* file) {
+    const long long stride = m_stride, height = m_header.biHeight;
+    long long x = 0, y = 0;
+    auto store = [&](long long column, int value) {
+        if (column < 0 || column / 2 >= stride) return;
+        uint8_t& byte = m_pBits[y * stride + column / 2];
+        if ((column & 1) == 0)
+            byte = uint8_t(value << 4);
+        else
+            byte = uint8_t(byte | value);
+    };
+    while (y < height) {
+        const int n = getc(file);
+        if (n == EOF) return false;
+        if (n > 0) {
+            const int c = getc(file);
+            if (c == EOF) return false;
+            for (int k = 0; k < n && x + k < 2 * stride; ++k)
+                store(x + k, (k & 1) ? (c & 0x0F) : (c >> 4));
+            x += n;
+            continue;
+        }
+        const int e = getc(file);
+        if (e == EOF) return false;
+        if (e == 0) {
+            ++y;
+            x = 0;
+        } else if (e == 1) {
+            return true;
+        } else if (e == 2) {
+            const int dx = getc(file), dy = getc(file);
+            if (dx == EOF || dy == EOF) return false;
+            x += dx;
+            y += dy;
+        } else {
+            const int bytes = (e + 1) / 2;
+            for (int i = 0; i < bytes; ++i) {
+                const int c = getc(file);
+                if (c == EOF) return false;
+                const int k = 2 * i;
+                store(x + k, c >> 4);
+                if (k + 1 < e) store(x + k + 1, c & 0x0F);
+            }
+            if ((bytes & 1) && getc(file) == EOF) return false;
+            x += e;
+        }
+    }
+    return true;
+}

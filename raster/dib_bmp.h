@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdio>
+
+#include "dib_image.h"
+
+// The BMP codec. Objects of this class are temporaries of
+// CDibImage::WriteTo (a view of the image being saved) and CDibImage::ReadFrom
+// (holding the image taken over, which Decode replaces).
+class CDibImageBmp : public CDibImage {
+public:
+    CDibImageBmp() : CDibImage(IMAGE_FORMAT_BMP) {}
+    ~CDibImageBmp() override = default;
+
+    bool Encode(FILE* file);
+    bool Decode(FILE* file);
+
+    // Reads a 40-byte info header (or a 12-byte core header, widened to 40 bytes
+    // with the stream put back right behind it) and fills biSizeImage and
+    // biClrUsed when the file leaves them 0. False for a null argument or fewer
+    // than 40 bytes.
+    static bool ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header);
+
+private:
+    bool DecodeRle8(FILE* file);
+    bool DecodeRle4(FILE* file);
+};

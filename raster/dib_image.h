@@ -1,0 +1,139 @@
+// CDibImage: an in-memory device-independent bitmap held as one packed block
+// (BITMAPINFOHEADER, colour table, pixel rows bottom row first, rows padded to
+// 4 bytes), with a last-error text and the settings the codecs read.
+//
+// Ownership: the packed block comes from malloc and belongs to the image whose
+// m_pSharedWith is null; a view (ShareFrom) uses another image's block and never
+// frees, replaces or resizes it, and must not outlive that image.
+//
+// Failures: nothing throws. Operations report by a false, null or 0 result; the
+// file operations and codecs also leave a text of at most 255 characters in
+// m_szLastError (see GetLastErrorText).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "win32_resource.h"
+#include "win32_types.h"
+
+typedef int32_t ImageFormat;
+constexpr ImageFormat IMAGE_FORMAT_BMP = 0;
+constexpr ImageFormat IMAGE_FORMAT_JPEG = 1;
+constexpr ImageFormat IMAGE_FORMAT_PNG = 2;
+constexpr ImageFormat IMAGE_FORMAT_ICO = 3;
+
+class CDibImage {
+public:
+    explicit CDibImage(ImageFormat type);
+    CDibImage(int32_t width, int32_t height, uint16_t bpp, ImageFormat type);
+    explicit CDibImage(const CDibImage* source);
+    CDibImage(const char* fileName, ImageFormat type);
+    CDibImage(FILE* file, ImageFormat type);
+    virtual ~CDibImage();
+
+    CDibImage(const CDibImage&) = delete;
+    CDibImage& operator=(const CDibImage& other);
+
+    void ResetFields(ImageFormat type);
+
+    // Layout and queries. Create gives up the current block (an owner frees it, a
+    // view drops it) and returns the new one, or null when it cannot be had: sizes
+    // that are negative, above kMaxPixels, or whose block would not fit in 32 bits
+    // are refused like a failed allocation.
+    static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+    uint8_t* Create(int32_t width, int32_t height, uint16_t bpp);
+    uint8_t* GetBits() const;
+    RGBQUAD* GetPalette() const;
+    uint32_t GetPaletteByteCount() const;
+    uint32_t GetDibSize() const;
+    bool IsValid() const { return m_pDib != nullptr; }
+    bool Contains(int32_t x, int32_t y) const;
+
+    int32_t GetWidth() const { return m_header.biWidth; }
+    int32_t GetHeight() const { return m_header.biHeight; }
+    uint16_t GetBpp() const { return m_header.biBitCount; }
+    int32_t GetStride() const { return m_stride; }
+    const BITMAPINFOHEADER& GetHeader() const { return m_header; }
+    const char* GetLastErrorText() const { return m_szLastError; }
+
+    // Colour table.
+    void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+    void SetPaletteEntryQuad(uint8_t index, uint32_t rgbQuad);
+    void SetPaletteEntryColorRef(uint8_t index, COLORREF color);
+    uint32_t GetPaletteEntry(uint8_t index) const;
+    bool GetPaletteRgb(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) const;
+    void SetPaletteRgbArrays(uint32_t count, const uint8_t* red, const uint8_t* green,
+                             const uint8_t* blue);
+    void SetPaletteRgbTriples(const uint8_t* triples, uint32_t count);
+    void SetPalette(const RGBQUAD* entries, uint32_t count);
+    void FillGrayPalette();
+    void TintPalette(COLORREF target, int32_t percent);
+    bool HasGrayRamp() const;
+    void ExchangeIndices(uint8_t a, uint8_t b);
+    uint32_t GetTransparentColor() const;
+
+    // Pixels; y = 0 is the bottom row of the picture.
+    uint8_t GetIndexAt(int32_t x, int32_t y) const;
+    void SetIndexAt(int32_t x, int32_t y, uint8_t index);
+    uint32_t GetColorAt(int32_t x, int32_t y) const;
+    void SetColorAt(int32_t x, int32_t y, uint32_t rgbQuad);
+    void SetColorRefAt(int32_t x, int32_t y, COLORREF color);
+    uint8_t FindNearestIndex(uint32_t rgbQuad) const;
+
+    // Colour order.
+    static uint32_t ColorRefToRgbQuad(COLORREF color);
+    static uint32_t SwapRedBlue(uint32_t color);
+    void SwapRedBlueInRow(uint8_t* row, int32_t length) const;
+
+    // Writes this 24-bit image's rows from 16- or 32-bit source rows of the same
+    // width and height; the source may be this image's own pixel buffer.
+    void ExpandMaskedPixels(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
+                            uint32_t blueMask, uint8_t bitCount);
+
+    // Moving images between objects.
+    void CopyFrom(const CDibImage* source);
+    void TakeOver(CDibImage* other);
+    void ShareFrom(CDibImage* other);
+
+    // Files and streams; the type chooses the codec.
+    bool SaveFile(const char* fileName, ImageFormat type);
+    bool SaveFileW(const wchar_t* fileName, ImageFormat type);
+    bool LoadFile(const char* fileName, ImageFormat type);
+    bool LoadFileW(const wchar_t* fileName, ImageFormat type);
+    bool LoadFromResource(HRSRC resource, ImageFormat type);
+    bool WriteTo(FILE* file, ImageFormat type);
+    bool ReadFrom(FILE* file, ImageFormat type);
+
+protected:
+    friend class CDibImageBmp;
+    friend class CDibImageJpeg;
+    friend class CDibImagePng;
+    friend class CDibImageIco;
+
+    void GiveUpDib();
+    void CopyStateFrom(const CDibImage& other);
+    void ClearAll();
+    void SetLastErrorText(const char* text);
+    // One 16- or 32-bit source row into 24-bit row y of this image; the source may
+    // lie at or before the destination within the same buffer.
+    void ExpandMaskedRow(const uint8_t* source, int32_t y, uint32_t redMask, uint32_t greenMask,
+                         uint32_t blueMask, uint8_t bitCount);
+
+    uint8_t* m_pDib;
+    BITMAPINFOHEADER m_header;
+    // State fields: reset, copied and cleared together.
+    int32_t m_stride;
+    uint8_t* m_pBits;
+    CDibImage* m_pSharedWith;
+    ImageFormat m_type;
+    uint8_t m_colorKind;
+    char m_szLastError[256];
+    int32_t m_progress;
+    int32_t m_cancel;
+    int32_t m_transIndex;
+    uint32_t m_transColor;
+    uint8_t m_jpegQuality;
+    int32_t m_iconIndex;
+    int32_t m_iconCount;
+};

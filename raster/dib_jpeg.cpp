@@ -1,0 +1,167 @@
+#include "dib_jpeg.h"
+
+#include <csetjmp>
+#include <cstring>
+
+#include <jpeglib.h>
+
+// libjpeg reports fatal errors through error_exit, which here jumps back into
+// Decode or Encode; the structures are then destroyed there as on the normal
+// path. Nothing with a destructor lives between the setjmp and the jump.
+
+namespace {
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    longjmp(manager->jump, 1);
+}
+
+// A progressive file may hold any number of scans, each of which costs a pass
+// over the whole coefficient buffer; a few hundred is already far beyond what
+// encoders write, so more means a hostile file.
+constexpr int kMaxScans = 1000;
+// What libjpeg may take for its own buffers (the coefficients of a progressive
+// file); beyond it decoding fails instead of exhausting memory.
+constexpr long kMaxJpegMemory = 1L << 30;
+
+void LimitScans(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        (*cinfo->err->error_exit)(cinfo);
+}
+
+const char kPaletteRefused[] = "JPEG can save only RGB or GreyScale images";
+const char kNoMemory[] = "Can't allocate memory";
+
+}  // namespace
+
+bool CDibImageJpeg::Decode(FILE* file) {
+    if (!file) return false;
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager jerr;
+    jpeg_progress_mgr progress;
+    memset(&cinfo, 0, sizeof cinfo);
+    memset(&progress, 0, sizeof progress);
+    cinfo.err = jpeg_std_error(&jerr.pub);
+    jerr.pub.error_exit = JpegErrorExit;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = LimitScans;
+    cinfo.progress = &progress;
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+    jpeg_stdio_src(&cinfo, file);
+    const bool ok = DecodeScanlines(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
+    jpeg_read_header(cinfo, TRUE);
+    if (uint64_t(cinfo->image_width) * cinfo->image_height > kMaxPixels) {
+        SetLastErrorText(kNoMemory);
+        return false;
+    }
+    jpeg_start_decompress(cinfo);
+
+    const int components = cinfo->output_components;
+    const uint32_t width = cinfo->output_width, height = cinfo->output_height;
+    // Files without a standard colour space (2 or more than 4 components) show
+    // their first component as grey.
+    const bool colour = components == 3 || components == 4;
+    if (!Create(int32_t(width), int32_t(height), colour ? 24 : 8)) {
+        SetLastErrorText(kNoMemory);
+        return false;
+    }
+    if (!colour) FillGrayPalette();
+
+    JSAMPARRAY sample = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                    width * components, 1);
+    const size_t stride = size_t(m_stride);
+    const size_t sampleBytes = size_t(width) * size_t(components);
+    const size_t copy = sampleBytes < stride ? sampleBytes : stride;
+    while (cinfo->output_scanline < height) {
+        uint8_t* dest = m_pBits + size_t(height - 1 - cinfo->output_scanline) * stride;
+        if (jpeg_read_scanlines(cinfo, sample, 1) != 1) break;
+        const JSAMPLE* s = sample[0];
+        if (components == 4) {
+            // Inverted ink as libjpeg delivers Adobe CMYK: 255 means no ink.
+            for (uint32_t x = 0; x < width; ++x, s += 4) {
+                dest[3 * x] = uint8_t(s[2] * s[3] / 255);
+                dest[3 * x + 1] = uint8_t(s[1] * s[3] / 255);
+                dest[3 * x + 2] = uint8_t(s[0] * s[3] / 255);
+            }
+        } else if (components == 3 || components == 1) {
+            memcpy(dest, s, copy);
+        } else {
+            for (uint32_t x = 0; x < width; ++x) dest[x] = s[size_t(x) * components];
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+
+    if (components == 3) {
+        for (uint32_t y = 0; y < height; ++y) {
+            uint8_t* p = m_pBits + size_t(y) * stride;
+            for (uint32_t x = 0; x < width; ++x, p += 3) {
+                const uint8_t t = p[0];
+                p[0] = p[2];
+                p[2] = t;
+            }
+        }
+    }
+    return true;
+}
+
+bool CDibImageJpeg::Encode(FILE* file) {
+    const bool grey = GetPalette() != nullptr;
+    if (grey && (m_header.biBitCount != 8 || !HasGrayRamp())) {
+        SetLastErrorText(kPaletteRefused);
+        return false;
+    }
+    if (!file) return false;
+    jpeg_compress_struct cinfo;
+    JpegErrorManager jerr;
+    memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&jerr.pub);
+    jerr.pub.error_exit = JpegErrorExit;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    const bool ok = EncodeScanlines(&cinfo, grey);
+    jpeg_destroy_compress(&cinfo);
+    return ok;
+}
+
+bool CDibImageJpeg::EncodeScanlines(jpeg_compress_struct* cinfo, bool grey) {
+    cinfo->image_width = JDIMENSION(m_header.biWidth > 0 ? m_header.biWidth : 0);
+    cinfo->image_height = JDIMENSION(m_header.biHeight > 0 ? m_header.biHeight : 0);
+    // Without pixels the size is 0, which libjpeg refuses before it writes.
+    if (!m_pBits) cinfo->image_width = cinfo->image_height = 0;
+    cinfo->input_components = grey ? 1 : 3;
+    cinfo->in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, m_jpegQuality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+
+    const size_t stride = size_t(m_stride);
+    JSAMPARRAY sample = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                    JDIMENSION(stride + 8), 1);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const uint8_t* src = m_pBits + size_t(cinfo->image_height - 1 - cinfo->next_scanline) * stride;
+        memcpy(sample[0], src, stride);
+        if (!grey) SwapRedBlueInRow(sample[0], int32_t(stride));
+        jpeg_write_scanlines(cinfo, sample, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}

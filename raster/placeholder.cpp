@@ -1,1 +1,0 @@
-namespace raster_placeholder { int unused = 0; }
