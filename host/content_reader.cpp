@@ -726,17 +726,7 @@ bool GlyphsHitRect(const ContentElement& element, fz_rect rect, size_t glyphFirs
     return false;
 }
 
-ASFixed ToFixed(double value) {
-    if (std::isnan(value)) return 0;
-    double scaled = std::round(value * 65536.0);
-    if (scaled >= double(std::numeric_limits<ASFixed>::max()))
-        return std::numeric_limits<ASFixed>::max();
-    if (scaled <= double(std::numeric_limits<ASFixed>::min()))
-        return std::numeric_limits<ASFixed>::min();
-    return ASFixed(scaled);
-}
-
-double FromFixed(ASFixed value) { return value / 65536.0; }
+// ToFixed and FromFixed are the host's own (host_tables.cpp).
 
 ASFixedRect ToFixedRect(fz_rect rect) {
     ASFixedRect out;
