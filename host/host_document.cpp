@@ -20,6 +20,7 @@ namespace {
 struct DocumentState {
     std::set<PDDoc> docs;
     std::map<std::pair<PDDoc, int>, PDPage> pages;   // acquired pages by document and index
+    std::set<PDPage> livePages;                       // the same pages, to check a handle unseen
 };
 
 DocumentState& S() {
@@ -119,17 +120,15 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     page->page = &loaded->super;
     page->refs = 1;
     S().pages.emplace(key, page);
+    S().livePages.insert(page);
     return page;
 }
 
-bool IsLivePage(PDPage page) {
-    if (!page) return false;
-    auto found = S().pages.find({page->doc, page->index});
-    return found != S().pages.end() && found->second == page;
-}
+bool IsLivePage(PDPage page) { return page && S().livePages.count(page); }
 
 void DropPage(PDPage page) {
     S().pages.erase({page->doc, page->index});
+    S().livePages.erase(page);
     fz_context* ctx = HostContext();
     fz_try(ctx) fz_drop_page(ctx, page->page);
     fz_catch(ctx) {}

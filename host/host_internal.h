@@ -6,6 +6,7 @@
 
 #include "host.h"
 #include "host_document.h"
+#include "host_modules.h"
 #include "host_procs.h"
 
 struct _t_ASExtension {
@@ -54,10 +55,6 @@ struct _t_AVDoc {
 };
 
 namespace orvane::host {
-
-// Every host operation starts with this: it counts the call and raises when a
-// test asked for a raise in that operation. It returns only when not raising.
-void EnterOperation(const char* name);
 
 // Raises `error` to the top exception frame; without a frame the host cannot go
 // on and stops with a message.

@@ -8,6 +8,11 @@ namespace orvane::host {
 // or "Core").
 void SetHostProc(const char* table, unsigned selector, void* proc);
 
+// Every host operation starts with this, its own name as the argument: it
+// counts the call and, when a test asked for it, raises to the top exception
+// frame instead of returning (so call it before taking any resource).
+void EnterOperation(const char* name);
+
 void RegisterWordFinderProcs();    // PDModel: word finder, words, styles, fonts
 void RegisterPageContentProcs();   // PagePDEContent and PDFEditRead
 

@@ -35,7 +35,12 @@ bool IsLiveDoc(AVDoc doc) {
     return false;
 }
 
-bool IsLiveView(AVPageView view) { return view && IsLiveDoc(view->doc) && &view->doc->view == view; }
+bool IsLiveView(AVPageView view) {
+    if (!view) return false;
+    for (auto& d : S().docs)
+        if (&d->view == view) return true;
+    return false;
+}
 
 fz_matrix DeviceMatrix(AVPageView view) {
     return fz_concat(view->userToPage, fz_scale(static_cast<float>(view->zoom),

@@ -1,0 +1,57 @@
+// The host's PDF handling on arbitrary bytes: open, walk the pages through the
+// operations the plug-in calls, close. Nothing may crash, hang or leak.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "host.h"
+#include "host_procs.h"
+#include "host_selectors.h"
+
+namespace {
+
+template <typename Proc>
+Proc P(const char* table, unsigned selector) {
+    return reinterpret_cast<Proc>(orvane::host::HostTable(table)->procs[selector]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/orvane-fuzz-" + std::to_string(getpid()) + ".pdf";
+    if (!orvane::host::HostRunning()) {
+        orvane::host::StartHost();
+        orvane::host::SetWarningSink([](const std::string&) {});
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    orvane::host::OpenResult opened = orvane::host::OpenDocument(path, "", 0);
+    if (opened.doc) {
+        PDDoc doc = orvane::host::DocumentOf(opened.doc);
+        AVPageView view = orvane::host::PageViewOf(opened.doc);
+        auto acquire = P<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
+        auto release = P<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
+        auto layout = P<PDPageGetLayoutBoxPROTO>("PDModel", PDPageGetLayoutBoxSEL);
+        auto toDevice = P<AVPageViewRectToDevicePROTO>("AcroView", AVPageViewRectToDeviceSEL);
+        auto matrix = P<AVPageViewGetPageToDevMatrixPROTO>("AcroView", AVPageViewGetPageToDevMatrixSEL);
+        int pages = orvane::host::PageCountOf(doc);
+        for (int i = 0; i < pages && i < 8; ++i) {
+            PDPage page = acquire(doc, i);
+            ASFixedRect box{};
+            AVRect dev{};
+            ASFixedMatrix m{};
+            layout(page, &box);
+            toDevice(view, &box, &dev);
+            matrix(view, &m);
+            if (page) release(page);
+        }
+        orvane::host::CloseDocument(opened.doc);
+    }
+    unlink(path.c_str());
+    return 0;
+}
