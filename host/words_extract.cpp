@@ -308,7 +308,8 @@ void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
     PageWord word;
     auto close = [&]() {
         if (first) {
-            word.quads.push_back(ToQuad(*first, *last));
+            word.quad = ToQuad(*first, *last);
+            word.charCount = static_cast<uint32_t>(out->chars.size()) - word.firstChar;
             out->words.push_back(std::move(word));
             word = PageWord();
         }
@@ -324,12 +325,18 @@ void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
         } else if (first && !Continues(*last, g)) {
             close();
         }
-        if (!first)
+        if (!first) {
             first = &g;
+            word.firstChar = static_cast<uint32_t>(out->chars.size());
+        }
         if (!g.extra)
             last = &g;
-        word.text += orvane::win32::UnicodeCharToAnsi(g.ucs);
-        word.chars.push_back(WordChar{g.style, static_cast<uint32_t>(word.text.size())});
+        // Every Windows ANSI code page keeps ASCII as it is.
+        if (g.ucs < 0x80)
+            word.text += static_cast<char>(g.ucs);
+        else
+            word.text += orvane::win32::UnicodeCharToAnsi(g.ucs);
+        out->chars.push_back(WordChar{g.style, static_cast<uint32_t>(word.text.size())});
     }
     close();
 }
@@ -342,6 +349,7 @@ bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out) {
     *out = PageWords();
     Collector collector;
     collector.out = out;
+    collector.glyphs.reserve(4096);
     TextDevice* dev = nullptr;
     bool ran = false;
     fz_var(dev);
@@ -381,6 +389,8 @@ bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out) {
     if (!ran)
         return false;
     try {
+        out->words.reserve(collector.glyphs.size() / 4);
+        out->chars.reserve(collector.glyphs.size());
         GroupWords(collector.glyphs, out);
     } catch (...) {
         // Out of memory while grouping: keep the words made so far.
