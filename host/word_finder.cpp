@@ -171,21 +171,21 @@ void WordGetString(PDWord word, char* buffer, ASInt32 bufferSize) {
 ASInt16 WordGetNumQuads(PDWord word) {
     if (!word)
         return 0;
-    return static_cast<ASInt16>(std::min<size_t>(word->word->quads.size(), 32767));
+    return 1;
 }
 
 ASBool WordGetNthQuad(PDWord word, ASInt16 index, Quad* quad) {
-    if (!word || !quad || index < 0 || static_cast<size_t>(index) >= word->word->quads.size())
+    if (!word || !quad || index != 0)
         return false;
-    *quad = word->word->quads[static_cast<size_t>(index)];
+    *quad = word->word->quad;
     return true;
 }
 
 PDStyle WordGetNthCharStyle(PDWordFinder, PDWord word, ASInt32 index) {
-    if (!word || word->word->chars.empty() || index < 0)
+    if (!word || word->word->charCount == 0 || index < 0)
         return nullptr;
-    const size_t i = std::min(static_cast<size_t>(index), word->word->chars.size() - 1);
-    const uint32_t style = word->word->chars[i].style;
+    const uint32_t i = std::min(static_cast<uint32_t>(index), word->word->charCount - 1);
+    const uint32_t style = word->list->chars[word->word->firstChar + i].style;
     if (style >= word->list->styles.size())
         return nullptr;
     // A style record is its WordStyle: the handle points at it.

@@ -36,14 +36,17 @@ struct WordChar {
     uint32_t byteEnd = 0;      // end of this character's bytes in the text
 };
 
+// A word never spans lines, so it has exactly one quad.
 struct PageWord {
     std::string text;          // ANSI bytes
-    std::vector<Quad> quads;   // one per line piece (one: words never span lines)
-    std::vector<WordChar> chars;
+    Quad quad{};               // user space
+    uint32_t firstChar = 0;    // its characters: PageWords::chars[firstChar ..]
+    uint32_t charCount = 0;
 };
 
 struct PageWords {
     std::vector<PageWord> words;
+    std::vector<WordChar> chars;
     std::vector<std::unique_ptr<WordFont>> fonts;
     std::vector<WordStyle> styles;
 };

@@ -35,7 +35,7 @@ std::vector<std::string> Texts(const PageWords& words) {
 double Pt(ASFixed v) { return v / 65536.0; }
 
 const orvane::host::WordStyle& FirstStyle(const PageWords& words, size_t word) {
-    return words.styles.at(words.words.at(word).chars.at(0).style);
+    return words.styles.at(words.chars.at(words.words.at(word).firstChar).style);
 }
 
 class WordsExtract : public ::testing::Test {
@@ -82,8 +82,7 @@ TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     EXPECT_EQ(big.font->name, "Times-Roman");
     const auto& hi = words.words[1];
     EXPECT_EQ(FirstStyle(words, 1).font->name, "Helvetica");
-    ASSERT_EQ(hi.quads.size(), 1u);
-    const Quad& q = hi.quads[0];
+    const Quad& q = hi.quad;
     EXPECT_NEAR(Pt(q.bl.h), 72, 0.01);
     EXPECT_NEAR(Pt(q.tl.h), 72, 0.01);
     // "Hi" in Helvetica: H 722 + i 222 thousandths of 12 points.
