@@ -73,6 +73,8 @@ float Advance(fz_context* ctx, fz_font* font, int gid, int wmode) {
 // ---------------------------------------------------------------------------
 // The recorder: the element structure seen at the top level of the stream.
 
+constexpr int kDropped = 0;   // an element type no element keeps
+
 struct GraphicsLevel {
     fz_matrix ctm = fz_identity;
     float lineWidth = 1;
@@ -233,12 +235,12 @@ void CloseText(fz_context* ctx, Recorder* rec, pdf_processor* proc) {
         rec->openText = -1;
         rec->implicitText = false;
         rec->current = -1;
-        // A text object that showed nothing is no element. Only the last element
-        // can be it, since elements made inside the object come after it.
+        // A text object that showed nothing is no element; it is taken out
+        // when reading ends, as elements made inside it may follow it.
         PageContent* out = rec->out;
-        if (text == int(out->elements.size()) - 1) {
-            const ContentElement& el = out->elements.back();
-            if (el.glyphs.empty() && !el.unclipped.valid) out->elements.pop_back();
+        if (text < int(out->elements.size())) {
+            ContentElement& el = out->elements[size_t(text)];
+            if (el.glyphs.empty() && !el.unclipped.valid) el.type = kDropped;
         }
     }
     fz_catch(ctx) fz_rethrow(ctx);
@@ -663,6 +665,10 @@ PageContent ReadPageContent(fz_context* ctx, pdf_page* page) {
     t_recorder = &rec;
     Run(ctx, page, &rec);
     t_recorder = outer;
+    auto& els = content.elements;
+    els.erase(std::remove_if(els.begin(), els.end(),
+                             [](const ContentElement& el) { return el.type == kDropped; }),
+              els.end());
     if (rec.failed) {
         content.complete = false;
         content.error = "out of memory";
