@@ -73,6 +73,8 @@ float Advance(fz_context* ctx, fz_font* font, int gid, int wmode) {
 // ---------------------------------------------------------------------------
 // The recorder: the element structure seen at the top level of the stream.
 
+constexpr int kDropped = 0;   // an element type no element keeps
+
 struct GraphicsLevel {
     fz_matrix ctm = fz_identity;
     float lineWidth = 1;
@@ -108,7 +110,7 @@ struct Recorder {
         if (failed) return;
         try {
             fn();
-        } catch (const std::bad_alloc&) {
+        } catch (...) {   // allocation failures, in practice
             failed = true;
         }
     }
@@ -168,6 +170,14 @@ struct Recorder {
                 }
             }
         });
+    }
+
+    // A text object that showed nothing is no element; it is taken out when
+    // reading ends, as elements made inside it may follow it.
+    void DropIfEmpty(int text) noexcept {
+        if (text < 0 || text >= int(out->elements.size())) return;
+        ContentElement& el = out->elements[size_t(text)];
+        if (el.type == kPDEText && el.glyphs.empty() && !el.unclipped.valid) el.type = kDropped;
     }
 
     // --- operators -----------------------------------------------------------
@@ -233,13 +243,7 @@ void CloseText(fz_context* ctx, Recorder* rec, pdf_processor* proc) {
         rec->openText = -1;
         rec->implicitText = false;
         rec->current = -1;
-        // A text object that showed nothing is no element. Only the last element
-        // can be it, since elements made inside the object come after it.
-        PageContent* out = rec->out;
-        if (text == int(out->elements.size()) - 1) {
-            const ContentElement& el = out->elements.back();
-            if (el.glyphs.empty() && !el.unclipped.valid) out->elements.pop_back();
-        }
+        rec->DropIfEmpty(text);
     }
     fz_catch(ctx) fz_rethrow(ctx);
 }
@@ -663,6 +667,11 @@ PageContent ReadPageContent(fz_context* ctx, pdf_page* page) {
     t_recorder = &rec;
     Run(ctx, page, &rec);
     t_recorder = outer;
+    rec.DropIfEmpty(rec.openText);   // a stream that broke off inside a text object
+    auto& els = content.elements;
+    els.erase(std::remove_if(els.begin(), els.end(),
+                             [](const ContentElement& el) { return el.type == kDropped; }),
+              els.end());
     if (rec.failed) {
         content.complete = false;
         content.error = "out of memory";

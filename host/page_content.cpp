@@ -122,7 +122,7 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension) {
             throw;
         }
         return raw;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {   // out of memory: no content, and nothing half made
         return nullptr;
     }
 }

@@ -489,15 +489,16 @@ TEST(ContentReader, BrokenContentStreams) {
     struct Case {
         const char* what;
         std::string content;
-        std::string atLeast;   // the elements before the break
+        std::string types;   // what was read before and after the break
     };
     const Case cases[] = {
         {"unterminated string", "0 0 m 10 0 l S BT /F1 12 Tf (abc", "path"},
-        {"garbage operators", "0 0 m 10 0 l S ]]] }}} >> foo bar 12 baz 1 1 m 2 2 l S", "path"},
+        {"garbage operators", "0 0 m 10 0 l S ]]] }}} >> foo bar 12 baz 1 1 m 2 2 l S",
+         "path path"},
         {"binary noise", std::string("0 0 m 10 0 l S \x01\x02\xff\x80(\\") + "\x00\x7f", "path"},
         {"truncated inline image", "0 0 m 10 0 l S BI /W 100 /H 100 /CS /G /BPC 8 ID abc", "path"},
-        {"unknown XObject", "0 0 m 10 0 l S /Nope Do 1 1 m 2 2 l S", "path"},
-        {"unbalanced everything", "Q Q ET EMC q BT BT 0 0 m 10 0 l S", ""},
+        {"unknown XObject", "0 0 m 10 0 l S /Nope Do 1 1 m 2 2 l S", "path path"},
+        {"unbalanced everything", "Q Q ET EMC q BT BT 0 0 m 10 0 l S", "path"},
         {"operands missing", "m l c re 0 0 m 10 0 l S", "path"},
         {"deep q nesting", [] {
              std::string s;
@@ -508,9 +509,31 @@ TEST(ContentReader, BrokenContentStreams) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PageContent content = Read(c.content);
-        std::string types = Types(content);
-        EXPECT_EQ(types.compare(0, c.atLeast.size(), c.atLeast), 0) << types;
+        EXPECT_EQ(Types(content), c.types);
     }
+}
+
+TEST(ContentReader, ContentsOfSeveralStreams) {
+    // /Contents as an array whose middle part does not exist and whose last
+    // part is not a stream: the good part is read, the rest passed over.
+    Fixture f;
+    f.page.content = "0 0 m 10 0 l S";
+    f.edit = [](fz_context* ctx, pdf_document* doc, pdf_obj* page) {
+        pdf_obj* first = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+        pdf_obj* parts = pdf_new_array(ctx, doc, 3);
+        pdf_array_push(ctx, parts, first);
+        pdf_array_push_drop(ctx, parts, pdf_new_indirect(ctx, doc, 9999, 0));
+        pdf_array_push_int(ctx, parts, 42);
+        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), parts);
+    };
+    PageContent content = Read(f);
+    EXPECT_EQ(Types(content), "path");
+
+    Fixture none;
+    none.edit = [](fz_context* ctx, pdf_document*, pdf_obj* page) {
+        pdf_dict_del(ctx, page, PDF_NAME(Contents));
+    };
+    EXPECT_EQ(Types(Read(none)), "");
 }
 
 TEST(ContentReader, CorruptCompressedStreamYieldsWhatDecoded) {
