@@ -115,7 +115,8 @@ bool CDibImageBmp::Decode(FILE* file) {
 
         // Colour table: only the file's own entries; the rest stay black.
         if (RGBQUAD* pal = GetPalette()) {
-            const uint32_t n = std::min(info.biClrUsed, m_header.biClrUsed);
+            const uint32_t fileEntries = info.biClrUsed, imageEntries = m_header.biClrUsed;
+            const uint32_t n = fileEntries < imageEntries ? fileEntries : imageEntries;
             memset(pal, 0, GetPaletteByteCount());
             SeekTo(file, tablePos);
             ReadOrClear(file, pal, size_t(n) * entrySize);

@@ -63,9 +63,9 @@ TEST(IcoCodec, RoundTripsPaletteImages) {
         EXPECT_EQ(offset, 22u);
         BITMAPINFOHEADER h;
         memcpy(&h, &file[22], 40);
-        EXPECT_EQ(h.biHeight, 18);
-        EXPECT_EQ(h.biSizeImage, colourBits);
-        EXPECT_EQ(h.biClrUsed, 0u);
+        EXPECT_EQ(+h.biHeight, 18);
+        EXPECT_EQ(+h.biSizeImage, colourBits);
+        EXPECT_EQ(+h.biClrUsed, 0u);
         EXPECT_EQ(file.back(), 0);
 
         TestImage back;
