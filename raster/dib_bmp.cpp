@@ -115,7 +115,8 @@ bool CDibImageBmp::Decode(FILE* file) {
 
         // Colour table: only the file's own entries; the rest stay black.
         if (RGBQUAD* pal = GetPalette()) {
-            const uint32_t n = std::min(info.biClrUsed, m_header.biClrUsed);
+            const uint32_t fileEntries = info.biClrUsed, imageEntries = m_header.biClrUsed;
+            const uint32_t n = fileEntries < imageEntries ? fileEntries : imageEntries;
             memset(pal, 0, GetPaletteByteCount());
             SeekTo(file, tablePos);
             ReadOrClear(file, pal, size_t(n) * entrySize);
@@ -183,18 +184,30 @@ bool CDibImageBmp::Decode(FILE* file) {
             }
         }
 
-        if (topDown) {
-            for (int32_t y = 0, z = h - 1; y < z; ++y, --z)
-                std::swap_ranges(m_pBits + size_t(y) * size_t(m_stride),
-                                 m_pBits + size_t(y + 1) * size_t(m_stride),
-                                 m_pBits + size_t(z) * size_t(m_stride));
-        }
+        if (topDown) TurnRowsOver();
         return true;
     } catch (const char* message) {
         free(rowBuffer);
         SetLastErrorText(message);
         return false;
     }
+}
+
+void CDibImageBmp::TurnRowsOver() {
+    const size_t stride = size_t(m_stride);
+    uint8_t* spare = static_cast<uint8_t*>(malloc(stride ? stride : 1));
+    for (int32_t y = 0, z = m_header.biHeight - 1; y < z; ++y, --z) {
+        uint8_t* a = m_pBits + size_t(y) * stride;
+        uint8_t* b = m_pBits + size_t(z) * stride;
+        if (spare) {
+            memcpy(spare, a, stride);
+            memcpy(a, b, stride);
+            memcpy(b, spare, stride);
+        } else {
+            std::swap_ranges(a, a + stride, b);
+        }
+    }
+    free(spare);
 }
 
 // Runs, literals and deltas that leave a row or the image are dropped; the

@@ -24,4 +24,6 @@ public:
 private:
     bool DecodeRle8(FILE* file);
     bool DecodeRle4(FILE* file);
+    // Top-down files are read like bottom-up ones, then turned over in place.
+    void TurnRowsOver();
 };

@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded number of
-# inputs (not a time: the run is the same on every machine).
-# Usage: scripts/fuzz.sh [RUNS]
+# Builds the libFuzzer targets of the image readers and of the host's PDF handling
+# (clang, ASan + UBSan), seeds each from the conformance suites or the examples,
+# and runs it for a bounded time; fails when a
+# target finds a crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-runs=${1:-3000}
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF
+seconds=${1:-60}
+dir=${2:-build-fuzz}
+testdata=${ORVANE_TESTDATA_DIR:-$(cd .. && pwd)/shared/testdata}
+[ -d "$testdata" ] || testdata=/work/shared/testdata
 
-# Seeds for each target: folders of sample inputs, kept regression inputs first.
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_TESTS=OFF >/dev/null
+fi
+cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_host_pdf
+
 declare -A seeds=(
-  [host_pdf]="fuzz/regressions/host_pdf examples"
+  [bmp]="bmpsuite/*/*.bmp"
+  [png]="pngsuite/*.png"
+  [jpeg]="jpeg/*.jpg"
+  [ico]="ico/*.ico"
 )
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in build-fuzz/bin/*_fuzz; do
-  name=$(basename "$target" _fuzz)
-  work=$(mktemp -d)
-  dirs=()
-  for d in ${seeds[$name]:-}; do [ -d "$d" ] && dirs+=("$d"); done
-  echo "fuzz: $name, $runs inputs"
-  "$target" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
-    -artifact_prefix="$work/" "$work" "${dirs[@]}" 2>"$work/log" || {
-      tail -40 "$work/log" >&2
-      echo "fuzz: $name failed; the input is in $work" >&2
-      exit 1
-    }
-  rm -rf "$work"
+mkdir -p "$dir/corpus/host_pdf"
+cp -n examples/*.pdf fuzz/regressions/host_pdf/* "$dir/corpus/host_pdf/" 2>/dev/null || true
+pids=()
+for format in bmp png jpeg ico host_pdf; do
+  corpus="$dir/corpus/$format"
+  mkdir -p "$corpus" "$dir/artifacts"
+  if [ -d "$testdata" ]; then
+    # shellcheck disable=SC2086
+    for f in "$testdata"/${seeds[$format]:-none}; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+  fi
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 \
+      -artifact_prefix="$dir/artifacts/$format-" -print_final_stats=1 \
+      >"$dir/fuzz_$format.log" 2>&1 &
+  pids+=("$!")
 done
+
+status=0
+formats=(bmp png jpeg ico host_pdf)
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz_${formats[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/fuzz_${formats[$i]}.log" || true)"
+  else
+    echo "fuzz_${formats[$i]} FAILED; see $dir/fuzz_${formats[$i]}.log and $dir/artifacts/" >&2
+    tail -40 "$dir/fuzz_${formats[$i]}.log" >&2
+    status=1
+  fi
+done
+exit $status

@@ -63,9 +63,9 @@ TEST(BmpCodec, RoundTripsEveryDepth) {
         ASSERT_EQ(file.size(), 14 + image.GetDibSize());
         BITMAPFILEHEADER fh;
         memcpy(&fh, file.data(), 14);
-        EXPECT_EQ(fh.bfType, 0x4D42);
-        EXPECT_EQ(fh.bfSize, file.size());
-        EXPECT_EQ(fh.bfOffBits, 14 + 40 + image.GetPaletteByteCount());
+        EXPECT_EQ(uint32_t(fh.bfType), 0x4D42);
+        EXPECT_EQ(uint32_t(fh.bfSize), file.size());
+        EXPECT_EQ(uint32_t(fh.bfOffBits), 14 + 40 + image.GetPaletteByteCount());
         EXPECT_EQ(memcmp(file.data() + 14, image.m_pDib, image.GetDibSize()), 0);
 
         TestImage back;
@@ -83,8 +83,8 @@ TEST(BmpCodec, EmptyImagesGetTheFileHeaderAlone) {
     ASSERT_EQ(file.size(), 14u);
     BITMAPFILEHEADER fh;
     memcpy(&fh, file.data(), 14);
-    EXPECT_EQ(fh.bfSize, 54u);
-    EXPECT_EQ(fh.bfOffBits, 54u);
+    EXPECT_EQ(uint32_t(fh.bfSize), 54u);
+    EXPECT_EQ(uint32_t(fh.bfOffBits), 54u);
 
     TestImage cleared;
     EXPECT_FALSE(rastertest::ReadImage(cleared, {1, 2, 3}, IMAGE_FORMAT_BMP));
@@ -92,8 +92,8 @@ TEST(BmpCodec, EmptyImagesGetTheFileHeaderAlone) {
     EXPECT_TRUE(ok);
     ASSERT_EQ(file.size(), 14u);
     memcpy(&fh, file.data(), 14);
-    EXPECT_EQ(fh.bfSize, 14u);
-    EXPECT_EQ(fh.bfOffBits, 14u);
+    EXPECT_EQ(uint32_t(fh.bfSize), 14u);
+    EXPECT_EQ(uint32_t(fh.bfOffBits), 14u);
 }
 
 TEST(BmpCodec, ReadsLayoutVariants) {

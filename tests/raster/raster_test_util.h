@@ -32,6 +32,7 @@ public:
     using CDibImage::m_transColor;
     using CDibImage::m_transIndex;
     using CDibImage::m_type;
+    using CDibImage::SetLastErrorText;
 };
 
 inline bool HaveTestData() {
