@@ -200,6 +200,8 @@ inline void Fill(HostFunctionTable& table, const char* name, std::vector<void*>&
 inline Fake::Fake() {
     using namespace detail;
     Current() = this;
+    // Tests hold references to elements while they add more.
+    elements.reserve(256);
     Put(m_supportProcs, ASmallocSEL, &Malloc);
     Put(m_supportProcs, ASreallocSEL, &Realloc);
     Put(m_supportProcs, ASfreeSEL, &Free);
