@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -16,6 +17,9 @@ struct CodePageState {
     iconv_t toAnsi = reinterpret_cast<iconv_t>(-1);
     // Conversions already made: text runs through one code point at a time.
     std::unordered_map<char32_t, std::string> cache;
+    // The characters of the 256 single bytes, filled on first use.
+    bool haveBytes = false;
+    char32_t bytes[256] = {};
 };
 
 CodePageState& State() {
@@ -77,6 +81,40 @@ std::string Convert(CodePageState& s, char32_t ch) {
     return out;
 }
 
+// Caller holds the lock.
+void FillByteTable(CodePageState& s) {
+    if (s.haveBytes)
+        return;
+    s.haveBytes = true;
+    char name[32];
+    std::snprintf(name, sizeof name, "CP%u", s.codePage);
+    iconv_t cd = iconv_open("UTF-32LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        const char* alias = s.codePage == 936 ? "GBK" : s.codePage == 932 ? "SHIFT_JIS"
+                          : s.codePage == 949 ? "UHC" : s.codePage == 950 ? "BIG5" : nullptr;
+        if (alias)
+            cd = iconv_open("UTF-32LE", alias);
+    }
+    for (int b = 0; b < 256; ++b) {
+        s.bytes[b] = 0;
+        if (cd == reinterpret_cast<iconv_t>(-1) || LeadByteOf(s.codePage, static_cast<BYTE>(b)))
+            continue;
+        char in[1] = {static_cast<char>(b)};
+        unsigned char out[8];
+        char* inPtr = in;
+        size_t inLeft = 1;
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+            outPtr - reinterpret_cast<char*>(out) == 4)
+            s.bytes[b] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                                               (static_cast<uint32_t>(out[3]) << 24));
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,7 +146,15 @@ WIN32_API bool SetSystemCodePage(UINT codePage) {
     s.toAnsi = cd;
     s.codePage = codePage;
     s.cache.clear();
+    s.haveBytes = false;
     return true;
+}
+
+WIN32_API char32_t AnsiByteToUnicode(BYTE b) {
+    CodePageState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    FillByteTable(s);
+    return s.bytes[b];
 }
 
 WIN32_API std::string UnicodeCharToAnsi(char32_t ch) {

@@ -30,5 +30,8 @@ WIN32_API bool SetSystemCodePage(UINT codePage);
 WIN32_API std::string UnicodeToAnsi(const char32_t* text, size_t length);
 // Converts one code point; "?" when the code page cannot hold it.
 WIN32_API std::string UnicodeCharToAnsi(char32_t ch);
+// The character that the single byte `b` stands for in the system ANSI code
+// page; 0 for a lead byte of a double-byte character or an undefined byte.
+WIN32_API char32_t AnsiByteToUnicode(BYTE b);
 
 }  // namespace orvane::win32

@@ -1,0 +1,401 @@
+// Glyphs are collected from the text calls of a small fz_device (MuPDF's
+// structured text keeps only an sRGB colour, and the word finder must report
+// the colour space the page used), then grouped into words.
+//
+// Inside the device callbacks MuPDF may throw (a longjmp): those frames hold no
+// object with a destructor across a MuPDF call, and a C++ exception from our
+// own containers is caught there and turned into a MuPDF error.
+#include "words_extract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "win32_codepage.h"
+
+extern "C" {
+#include <mupdf/pdf.h>
+}
+
+namespace orvane::host {
+namespace {
+
+struct RawGlyph {
+    char32_t ucs = 0;
+    bool extra = false;        // one more character of the glyph before it
+    uint32_t style = 0;
+    float size = 0;            // points
+    fz_point origin{}, end{};  // user space: pen position before and after
+    fz_point dir{};            // unit writing direction
+    fz_point tl{}, tr{}, bl{}, br{};
+};
+
+struct Collector {
+    PageWords* out = nullptr;
+    std::vector<RawGlyph> glyphs;
+    std::unordered_map<fz_font*, uint32_t> fontIndex;
+    std::vector<fz_font*> keptFonts;
+    fz_text* lastText = nullptr;   // kept
+    bool oom = false;
+};
+
+struct TextDevice {
+    fz_device base;
+    Collector* collector;
+};
+
+const char32_t kReplacement = 0xFFFD;
+
+float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+ASFixed FixedComponent(float v) { return static_cast<ASFixed>(std::lround(Clamp01(v) * 65536.0f)); }
+
+ASFixed FixedCoordinate(float v) {
+    if (!(v == v))
+        return 0;
+    const double limit = 32767.0;
+    const double c = v < -limit ? -limit : v > limit ? limit : v;
+    return static_cast<ASFixed>(std::lround(c * 65536.0));
+}
+
+// May throw (MuPDF) for the conversion of special colour spaces.
+PDColorValueRec ToColor(fz_context* ctx, fz_colorspace* cs, const float* color) {
+    PDColorValueRec rec{};
+    rec.space = PDDeviceGray;
+    if (!cs || !color)
+        return rec;
+    switch (fz_colorspace_type(ctx, cs)) {
+    case FZ_COLORSPACE_GRAY:
+        rec.value[0] = FixedComponent(color[0]);
+        return rec;
+    case FZ_COLORSPACE_RGB:
+        rec.space = PDDeviceRGB;
+        for (int i = 0; i < 3; ++i)
+            rec.value[i] = FixedComponent(color[i]);
+        return rec;
+    case FZ_COLORSPACE_BGR:
+        rec.space = PDDeviceRGB;
+        for (int i = 0; i < 3; ++i)
+            rec.value[i] = FixedComponent(color[2 - i]);
+        return rec;
+    case FZ_COLORSPACE_CMYK:
+        rec.space = PDDeviceCMYK;
+        for (int i = 0; i < 4; ++i)
+            rec.value[i] = FixedComponent(color[i]);
+        return rec;
+    default: {
+        float rgb[3] = {0, 0, 0};
+        fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, fz_default_color_params);
+        rec.space = PDDeviceRGB;
+        for (int i = 0; i < 3; ++i)
+            rec.value[i] = FixedComponent(rgb[i]);
+        return rec;
+    }
+    }
+}
+
+const char* WithoutSubsetTag(const char* name) {
+    if (std::strlen(name) > 7 && name[6] == '+') {
+        for (int i = 0; i < 6; ++i)
+            if (name[i] < 'A' || name[i] > 'Z')
+                return name;
+        return name + 7;
+    }
+    return name;
+}
+
+// Widths of the 256 single-byte codes of the ANSI code page. May throw (MuPDF).
+void FontWidths(fz_context* ctx, fz_font* font, ASInt16* widths) {
+    std::memset(widths, 0, 256 * sizeof(ASInt16));
+    if (!fz_font_ft_face(ctx, font))
+        return;
+    for (int b = 0; b < 256; ++b) {
+        const char32_t u = orvane::win32::AnsiByteToUnicode(static_cast<BYTE>(b));
+        if (!u)
+            continue;
+        const int gid = fz_encode_character(ctx, font, static_cast<int>(u));
+        if (gid <= 0)
+            continue;
+        const float w = fz_advance_glyph(ctx, font, gid, 0) * 1000.0f;
+        widths[b] = static_cast<ASInt16>(w < -32768 ? -32768 : w > 32767 ? 32767 : std::lround(w));
+    }
+}
+
+// Index of the font in out->fonts, adding it at first sight. May throw (MuPDF).
+uint32_t FontIndexOf(fz_context* ctx, Collector* c, fz_font* font) {
+    auto found = c->fontIndex.find(font);
+    if (found != c->fontIndex.end())
+        return found->second;
+    ASInt16 widths[256];
+    FontWidths(ctx, font, widths);
+    const char* name = font ? fz_font_name(ctx, font) : "";
+    if (!name)
+        name = "";
+    uint32_t index = 0;
+    try {
+        auto record = std::make_unique<WordFont>();
+        record->name = WithoutSubsetTag(name);
+        std::memcpy(record->widths, widths, sizeof widths);
+        c->keptFonts.reserve(c->keptFonts.size() + 1);
+        index = static_cast<uint32_t>(c->out->fonts.size());
+        c->out->fonts.push_back(std::move(record));
+        c->fontIndex.emplace(font, index);
+        c->keptFonts.push_back(fz_keep_font(ctx, font));
+    } catch (...) {
+        c->oom = true;
+    }
+    if (c->oom)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory collecting words");
+    return index;
+}
+
+uint32_t StyleIndexOf(fz_context* ctx, Collector* c, uint32_t font, ASFixed size, const PDColorValueRec& color) {
+    std::vector<WordStyle>& styles = c->out->styles;
+    if (!styles.empty()) {
+        const WordStyle& last = styles.back();
+        if (last.font == c->out->fonts[font].get() && last.size == size &&
+            std::memcmp(&last.color, &color, sizeof color) == 0)
+            return static_cast<uint32_t>(styles.size() - 1);
+    }
+    try {
+        WordStyle style;
+        style.font = c->out->fonts[font].get();
+        style.size = size;
+        style.color = color;
+        styles.push_back(style);
+    } catch (...) {
+        c->oom = true;
+    }
+    if (c->oom)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory collecting words");
+    return static_cast<uint32_t>(styles.size() - 1);
+}
+
+void PushGlyph(fz_context* ctx, Collector* c, const RawGlyph& g) {
+    try {
+        c->glyphs.push_back(g);
+    } catch (...) {
+        c->oom = true;
+    }
+    if (c->oom)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory collecting words");
+}
+
+fz_point Normalized(fz_point v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    if (!(len > 1e-6f))
+        return fz_point{1, 0};
+    return fz_point{v.x / len, v.y / len};
+}
+
+void CollectText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                 const float* color) {
+    Collector* c = reinterpret_cast<TextDevice*>(dev)->collector;
+    if (!text || c->oom)
+        return;
+    // Text shown with a fill-and-clip render mode arrives twice, once per call.
+    if (text == c->lastText)
+        return;
+    fz_drop_text(ctx, c->lastText);
+    c->lastText = fz_keep_text(ctx, text);
+
+    const PDColorValueRec rec = ToColor(ctx, cs, color);
+    for (const fz_text_span* span = text->head; span; span = span->next) {
+        const uint32_t font = FontIndexOf(ctx, c, span->font);
+        const fz_matrix sizeMatrix = fz_concat(span->trm, ctm);
+        const float size = fz_matrix_expansion(sizeMatrix);
+        const double fixedSize = std::min(2147483647.0, std::floor(size * 65536.0 + 0.5));
+        const uint32_t style = StyleIndexOf(ctx, c, font, static_cast<ASFixed>(fixedSize), rec);
+        float ascender = span->font ? fz_font_ascender(ctx, span->font) : 0.8f;
+        float descender = span->font ? fz_font_descender(ctx, span->font) : -0.2f;
+        if (!(ascender > descender) || ascender > 3 || descender < -3) {
+            ascender = 0.8f;
+            descender = -0.2f;
+        }
+        for (int i = 0; i < span->len; ++i) {
+            const fz_text_item& item = span->items[i];
+            RawGlyph g;
+            g.style = style;
+            g.size = size;
+            if (item.gid < 0) {
+                // One glyph, several characters: the extra ones share its place.
+                if (item.ucs < 0 || c->glyphs.empty())
+                    continue;
+                g = c->glyphs.back();
+                g.ucs = static_cast<char32_t>(item.ucs);
+                g.extra = true;
+                PushGlyph(ctx, c, g);
+                continue;
+            }
+            g.ucs = item.ucs >= 0 ? static_cast<char32_t>(item.ucs) : kReplacement;
+            fz_matrix trm = span->trm;
+            trm.e = item.x;
+            trm.f = item.y;
+            const fz_matrix m = fz_concat(trm, ctm);
+            const float advance = span->font ? fz_advance_glyph(ctx, span->font, item.gid, span->wmode) : 0;
+            if (!span->wmode) {
+                g.origin = fz_transform_point_xy(0, 0, m);
+                g.end = fz_transform_point_xy(advance, 0, m);
+                g.bl = fz_transform_point_xy(0, descender, m);
+                g.br = fz_transform_point_xy(advance, descender, m);
+                g.tl = fz_transform_point_xy(0, ascender, m);
+                g.tr = fz_transform_point_xy(advance, ascender, m);
+                g.dir = Normalized(fz_transform_vector(fz_point{1, 0}, m));
+            } else {
+                g.origin = fz_transform_point_xy(0, 0, m);
+                g.end = fz_transform_point_xy(0, -advance, m);
+                g.tl = fz_transform_point_xy(-0.5f, 0, m);
+                g.tr = fz_transform_point_xy(0.5f, 0, m);
+                g.bl = fz_transform_point_xy(-0.5f, -advance, m);
+                g.br = fz_transform_point_xy(0.5f, -advance, m);
+                g.dir = Normalized(fz_transform_vector(fz_point{0, -1}, m));
+            }
+            PushGlyph(ctx, c, g);
+        }
+    }
+}
+
+void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+              const float* color, float, fz_color_params) {
+    CollectText(ctx, dev, text, ctm, cs, color);
+}
+void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
+                fz_colorspace* cs, const float* color, float, fz_color_params) {
+    CollectText(ctx, dev, text, ctm, cs, color);
+}
+void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect) {
+    CollectText(ctx, dev, text, ctm, nullptr, nullptr);
+}
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
+                    fz_rect) {
+    CollectText(ctx, dev, text, ctm, nullptr, nullptr);
+}
+// Invisible text (render mode 3, the text layer of scanned pages) is text too.
+void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
+    CollectText(ctx, dev, text, ctm, nullptr, nullptr);
+}
+
+bool IsBlank(char32_t c) {
+    return c <= 0x20 || c == 0x7F || (c >= 0x80 && c <= 0xA0) || (c >= 0x2000 && c <= 0x200B) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// Whether `g` continues the word whose last glyph is `p`: the same writing
+// direction, the same line, and no gap wider than a small part of the size.
+bool Continues(const RawGlyph& p, const RawGlyph& g) {
+    if (p.dir.x * g.dir.x + p.dir.y * g.dir.y < 0.95f)
+        return false;
+    const float s = std::max(std::max(p.size, g.size), 1e-3f);
+    const float dx = g.origin.x - p.end.x, dy = g.origin.y - p.end.y;
+    const float along = dx * p.dir.x + dy * p.dir.y;
+    const float across = p.dir.x * dy - p.dir.y * dx;
+    return std::fabs(across) <= 0.4f * s && along <= 0.15f * s && along >= -0.5f * s;
+}
+
+Quad ToQuad(const RawGlyph& first, const RawGlyph& last) {
+    Quad q;
+    q.tl = ASFixedPoint{FixedCoordinate(first.tl.x), FixedCoordinate(first.tl.y)};
+    q.bl = ASFixedPoint{FixedCoordinate(first.bl.x), FixedCoordinate(first.bl.y)};
+    q.tr = ASFixedPoint{FixedCoordinate(last.tr.x), FixedCoordinate(last.tr.y)};
+    q.br = ASFixedPoint{FixedCoordinate(last.br.x), FixedCoordinate(last.br.y)};
+    return q;
+}
+
+void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
+    const RawGlyph* first = nullptr;
+    const RawGlyph* last = nullptr;
+    PageWord word;
+    auto close = [&]() {
+        if (first) {
+            word.quad = ToQuad(*first, *last);
+            word.charCount = static_cast<uint32_t>(out->chars.size()) - word.firstChar;
+            out->words.push_back(std::move(word));
+            word = PageWord();
+        }
+        first = last = nullptr;
+    };
+    for (const RawGlyph& g : glyphs) {
+        if (g.extra) {
+            if (!first || IsBlank(g.ucs))
+                continue;
+        } else if (IsBlank(g.ucs)) {
+            close();
+            continue;
+        } else if (first && !Continues(*last, g)) {
+            close();
+        }
+        if (!first) {
+            first = &g;
+            word.firstChar = static_cast<uint32_t>(out->chars.size());
+        }
+        if (!g.extra)
+            last = &g;
+        // Every Windows ANSI code page keeps ASCII as it is.
+        if (g.ucs < 0x80)
+            word.text += static_cast<char>(g.ucs);
+        else
+            word.text += orvane::win32::UnicodeCharToAnsi(g.ucs);
+        out->chars.push_back(WordChar{g.style, static_cast<uint32_t>(word.text.size())});
+    }
+    close();
+}
+
+}  // namespace
+
+bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out) {
+    if (!ctx || !page || !out)
+        return false;
+    *out = PageWords();
+    Collector collector;
+    collector.out = out;
+    collector.glyphs.reserve(4096);
+    TextDevice* dev = nullptr;
+    bool ran = false;
+    fz_var(dev);
+    fz_var(ran);
+    fz_try(ctx) {
+        // Run the page straight into PDF user space (y up).
+        fz_matrix toUser = fz_identity;
+        if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page)) {
+            fz_rect mediabox;
+            fz_matrix pageCtm;
+            pdf_page_transform(ctx, pdfPage, &mediabox, &pageCtm);
+            toUser = fz_invert_matrix(pageCtm);
+        }
+        dev = fz_new_derived_device(ctx, TextDevice);
+        dev->collector = &collector;
+        dev->base.fill_text = FillText;
+        dev->base.stroke_text = StrokeText;
+        dev->base.clip_text = ClipText;
+        dev->base.clip_stroke_text = ClipStrokeText;
+        dev->base.ignore_text = IgnoreText;
+        ran = true;
+        fz_run_page(ctx, page, &dev->base, toUser, nullptr);
+        fz_close_device(ctx, &dev->base);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev ? &dev->base : nullptr);
+        fz_drop_text(ctx, collector.lastText);
+        collector.lastText = nullptr;
+        for (fz_font* font : collector.keptFonts)
+            fz_drop_font(ctx, font);
+        collector.keptFonts.clear();
+    }
+    fz_catch(ctx) {
+        // A broken page keeps the words found before the break.
+        fz_warn(ctx, "words: %s", fz_caught_message(ctx));
+    }
+    if (!ran)
+        return false;
+    try {
+        out->words.reserve(collector.glyphs.size() / 4);
+        out->chars.reserve(collector.glyphs.size());
+        GroupWords(collector.glyphs, out);
+    } catch (...) {
+        // Out of memory while grouping: keep the words made so far.
+    }
+    return true;
+}
+
+}  // namespace orvane::host
