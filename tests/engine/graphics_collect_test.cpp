@@ -33,20 +33,22 @@ std::string VRule(int top, int left, int height, int px) {
     return b;
 }
 
-class Graphics : public ::testing::Test {
+class Graphics : public htmlhost::Fixture {
 protected:
-    void SetUp() override { page = new CPdfPage; }
+    void SetUp() override {
+        htmlhost::Fixture::SetUp();
+        page = new CPdfPage;
+    }
     void TearDown() override {
         delete page;
-        EXPECT_EQ(fake.liveBlocks, 0) << "host blocks left after the page was deleted";
-        EXPECT_EQ(fake.contentAcquired, 0) << "page content not released";
+        htmlhost::Fixture::TearDown();
     }
 
     Element& Path(double lineWidth = 1.0) {
-        fake.elements.emplace_back();
-        fake.elements.back().lineWidth = Fx(lineWidth);
-        fake.elements.back().bbox = UserRect(0, 0, 1, 1);
-        return fake.elements.back();
+        C().elements.emplace_back();
+        C().elements.back().lineWidth = Fx(lineWidth);
+        C().elements.back().bbox = UserRect(0, 0, 1, 1);
+        return C().elements.back();
     }
 
     void Collect() { page->CollectGraphics(kView, kPage); }
@@ -72,24 +74,23 @@ protected:
         return out;
     }
 
-    Fake fake;
     CPdfPage* page = nullptr;
 };
 
 TEST_F(Graphics, PageWithoutPathsHasNoRulesAndNoRegions) {
-    fake.elements.push_back(TextElement(UserRect(0, 0, 600, 700)));
+    C().elements.push_back(TextElement(UserRect(0, 0, 600, 700)));
     Collect();
     EXPECT_TRUE(Rules().empty());
     EXPECT_TRUE(Regions().empty());
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"acquire", "release"}));
-    EXPECT_EQ(fake.lastOwner, g_extensionId);
+    EXPECT_EQ(C().calls, (std::vector<std::string>{"acquire", "release"}));
+    EXPECT_EQ(C().lastOwner, g_extensionId);
 }
 
 TEST_F(Graphics, ContentTheHostCannotGiveIsNotReleased) {
-    fake.contentIsNull = true;
+    C().contentIsNull = true;
     Path();
     Collect();
-    EXPECT_EQ(fake.calls, std::vector<std::string>{"acquire"});
+    EXPECT_EQ(C().calls, std::vector<std::string>{"acquire"});
     EXPECT_TRUE(Rules().empty());
 }
 
@@ -117,7 +118,7 @@ TEST_F(Graphics, LineSegmentsBecomeRules) {
         SCOPED_TRACE(c.what);
         delete page;
         page = new CPdfPage;
-        fake.elements.clear();
+        C().elements.clear();
         Element& e = Path();
         MoveTo(e, c.points[0].first, c.points[0].second);
         for (size_t i = 1; i < c.points.size(); ++i)
@@ -177,7 +178,7 @@ TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
         SCOPED_TRACE(c.what);
         delete page;
         page = new CPdfPage;
-        fake.elements.clear();
+        C().elements.clear();
         Element& e = Path();
         c.build(e);
         e.bbox = UserRect(10, 10, 300, 60);
@@ -202,10 +203,10 @@ TEST_F(Graphics, DataCutOffInsideAnOperationEndsTheWalkThere) {
     LineTo(e, 20, 0);
     // The second line to loses its last operand; the block is exactly as
     // large as the data the host reports, so a read past it would show.
-    fake.pathDataLimit = 32;
+    C().pathDataLimit = 32;
     Collect();
     EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
-    fake.pathDataLimit = 34;   // not even a whole word
+    C().pathDataLimit = 34;   // not even a whole word
     delete page;
     page = new CPdfPage;
     Collect();
@@ -217,10 +218,9 @@ TEST_F(Graphics, PathDataTheHostAllocatorRefusesMakesARegion) {
     MoveTo(e, 0, 0);
     LineTo(e, 10, 0);
     e.bbox = UserRect(0, 0, 10, 1);
-    fake.allocations = 0;
-    fake.failAt = 1;
+    FailAllocation(1);
     Collect();
-    fake.failAt = 0;
+    S().failAt = 0;
     EXPECT_TRUE(Rules().empty());
     EXPECT_EQ(Regions(), std::vector<std::string>{"0,791,10,792"});
 }
@@ -229,8 +229,8 @@ TEST_F(Graphics, RulesComeInContentOrderAndSkipOtherElements) {
     Element& a = Path();
     MoveTo(a, 0, 100);
     LineTo(a, 10, 100);
-    fake.elements.emplace_back();
-    fake.elements.back().type = kPDEImage;
+    C().elements.emplace_back();
+    C().elements.back().type = kPDEImage;
     Element& b = Path();
     MoveTo(b, 0, 200);
     LineTo(b, 20, 200);
@@ -254,9 +254,9 @@ TEST_F(Graphics, EachTextElementDropsTheFirstRegionItsTextHits) {
     Path().bbox = UserRect(200, 0, 300, 100);    // hit by nothing
     Path().bbox = UserRect(0, 200, 100, 300);    // hit by both text elements
     Path().bbox = UserRect(400, 0, 500, 100);    // hit by the third only, which hits nothing before it
-    fake.elements.push_back(TextElement(UserRect(50, 50, 60, 250)));
-    fake.elements.push_back(TextElement(UserRect(40, 40, 70, 260)));
-    fake.elements.push_back(TextElement(UserRect(450, 50, 460, 60)));
+    C().elements.push_back(TextElement(UserRect(50, 50, 60, 250)));
+    C().elements.push_back(TextElement(UserRect(40, 40, 70, 260)));
+    C().elements.push_back(TextElement(UserRect(450, 50, 460, 60)));
     Collect();
     EXPECT_EQ(Regions(), std::vector<std::string>{"200,692,300,792"});
 }

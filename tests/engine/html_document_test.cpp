@@ -15,23 +15,24 @@ namespace {
 const AVPageView kView = reinterpret_cast<AVPageView>(0x10);
 const PDPage kPage = reinterpret_cast<PDPage>(0x20);
 
-class HtmlDocument : public ::testing::Test {
+class HtmlDocument : public htmlhost::Fixture {
 protected:
     void SetUp() override {
+        htmlhost::Fixture::SetUp();
         page = new CPdfPage;
         page->m_deviceBox = AVRect{0, 0, 612, 792};
         dir = fixture::TempDir("html_document");
     }
     void TearDown() override {
         delete page;
-        EXPECT_EQ(fake.liveBlocks, 0) << "host blocks left after the page was deleted";
+        htmlhost::Fixture::TearDown();
     }
 
     std::string Write() {
         const std::string name = dir + "/B-0001.html";
         std::remove(name.c_str());
         page->WriteHtml(name.c_str());
-        return ReadFile(name);
+        return fixture::ReadFile(name);
     }
 
     void AddPicture(const char* css, const char* html) {
@@ -41,7 +42,6 @@ protected:
         page->m_divs->Add(item);
     }
 
-    Fake fake;
     CPdfPage* page = nullptr;
     std::string dir;
 };
@@ -68,7 +68,7 @@ TEST_F(HtmlDocument, PageWithoutWordsRulesAndPictures) {
         "</HTML>",
     };
     EXPECT_EQ(SplitCrLf(Write()), expected);
-    EXPECT_TRUE(fake.alerts.empty());
+    EXPECT_TRUE(C().alerts.empty());
 }
 
 TEST_F(HtmlDocument, PageWithWords) {
@@ -96,9 +96,9 @@ TEST_F(HtmlDocument, PageWithWords) {
 }
 
 TEST_F(HtmlDocument, RulesAndPicturesTakeALineInTheStyleSheetAndInTheBody) {
-    fake.elements.emplace_back();
-    MoveTo(fake.elements.back(), 0, 692);
-    LineTo(fake.elements.back(), 100, 692);
+    C().elements.emplace_back();
+    MoveTo(C().elements.back(), 0, 692);
+    LineTo(C().elements.back(), 100, 692);
     page->CollectGraphics(kView, kPage);
     AddPicture(".im0{position:absolute;top:1px;left:2px;width:3px;}",
                "<DIV CLASS=\"im0\"><IMG SRC=\"B000_001.jpg\" HEIGHT=4 WIDTH=3 BORDER=0></DIV>");
@@ -174,8 +174,8 @@ TEST_F(HtmlDocument, WordTextAndFontNamesCannotInjectMarkup) {
 TEST_F(HtmlDocument, FileThatCannotBeCreatedIsReported) {
     const std::string name = dir + "/no/such/folder/B-0001.html";
     page->WriteHtml(name.c_str());
-    ASSERT_EQ(fake.alerts.size(), 1u);
-    EXPECT_NE(fake.alerts[0].find("B-0001.html"), std::string::npos);
+    ASSERT_EQ(C().alerts.size(), 1u);
+    EXPECT_NE(C().alerts[0].find("B-0001.html"), std::string::npos);
 }
 
 TEST_F(HtmlDocument, ExistingFileIsEmptiedFirst) {
@@ -188,7 +188,7 @@ TEST_F(HtmlDocument, ExistingFileIsEmptiedFirst) {
         std::fclose(f);
     }
     page->WriteHtml(name.c_str());
-    const std::string html = ReadFile(name);
+    const std::string html = fixture::ReadFile(name);
     EXPECT_EQ(html.find('~'), std::string::npos);
     EXPECT_EQ(html.substr(html.size() - 7), "</HTML>");
 }
