@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "PdfPage.h"
 #include "host_calls.h"
@@ -96,11 +97,34 @@ bool StrictlyInside(const AVRect& word, const AVRect& box) {
     return word.left > box.left && word.right < box.right && word.top > box.top && word.bottom < box.bottom;
 }
 
-ASFixedRect* UserRegion(CPtrArray* regions, int index) { return static_cast<ASFixedRect*>(regions->GetAt(index)); }
+ASFixedRect* UserRegion(CPtrArray* regions, size_t index) {
+    return static_cast<ASFixedRect*>(regions->GetAt(static_cast<int>(index)));
+}
 
-void RemoveUserRegion(CPtrArray* regions, int index) {
-    delete UserRegion(regions, index);
-    regions->RemoveAt(index);
+// A region around a word would cover the word with its picture; every
+// candidate is tested against every word.
+void DropRegionsAroundWords(CPdfList* words, const std::vector<AVRect>& device, std::vector<bool>& keep) {
+    for (int w = 0; w < words->GetCount(); ++w) {
+        const AVRect word = *static_cast<pdfwordstr*>(words->GetAt(w))->m_box;
+        for (size_t r = 0; r < device.size(); ++r)
+            if (keep[r] && StrictlyInside(word, device[r]))
+                keep[r] = false;
+    }
+}
+
+// Each text element drops at most one candidate: the first its text hits.
+void DropRegionsHitByText(PDEContent content, ASInt32 count, CPtrArray* regions, std::vector<bool>& keep) {
+    for (ASInt32 i = 0; i < count; ++i) {
+        PDEElement element = PDEContentGetElem(content, i);
+        if (PDEObjectGetType(element) != kPDEText)
+            continue;
+        for (size_t r = 0; r < keep.size(); ++r) {
+            if (keep[r] && PDETextRunTestRect(element, 1, 0, *UserRegion(regions, r))) {
+                keep[r] = false;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -141,41 +165,27 @@ void CPdfPage::CollectGraphics(AVPageView view, PDPage page) {
             CollectPath(this, element, view);
     }
 
-    // A region around a word would cover the word with its picture. The
-    // candidate that moves up into a freed place is tested against the same
-    // word next.
-    for (int w = 0; w < m_words->GetCount(); ++w) {
-        const AVRect word = *static_cast<pdfwordstr*>(m_words->GetAt(w))->m_box;
-        for (int r = 0; r < m_regions->GetSize();) {
-            AVRect box;
-            AVPageViewRectToDevice(view, UserRegion(m_regions, r), &box);
-            if (StrictlyInside(word, box))
-                RemoveUserRegion(m_regions, r);
-            else
-                ++r;
-        }
-    }
+    // Each candidate's device box is made once: the host's conversion gives
+    // the same box on every call. Dropped candidates are only marked until
+    // all tests are done, so dropping many stays linear.
+    const size_t candidates = static_cast<size_t>(m_regions->GetSize());
+    std::vector<AVRect> device(candidates);
+    std::vector<bool> keep(candidates, true);
+    for (size_t r = 0; r < candidates; ++r)
+        AVPageViewRectToDevice(view, UserRegion(m_regions, r), &device[r]);
+    DropRegionsAroundWords(m_words, device, keep);
+    DropRegionsHitByText(content, count, m_regions, keep);
 
-    // Each text element drops at most one candidate: the first its text hits.
-    for (ASInt32 i = 0; i < count; ++i) {
-        PDEElement element = PDEContentGetElem(content, i);
-        if (PDEObjectGetType(element) != kPDEText)
-            continue;
-        for (int r = 0; r < m_regions->GetSize(); ++r) {
-            if (PDETextRunTestRect(element, 1, 0, *UserRegion(m_regions, r))) {
-                RemoveUserRegion(m_regions, r);
-                break;
-            }
-        }
+    // From here on the array holds device boxes, in the same order.
+    std::vector<AVRect*> kept;
+    for (size_t r = 0; r < candidates; ++r) {
+        if (keep[r])
+            kept.push_back(new AVRect(device[r]));
+        delete UserRegion(m_regions, r);
     }
-
-    for (int r = 0; r < m_regions->GetSize(); ++r) {
-        ASFixedRect* user = UserRegion(m_regions, r);
-        AVRect* device = new AVRect();
-        AVPageViewRectToDevice(view, user, device);
-        m_regions->SetAt(r, device);
-        delete user;
-    }
+    m_regions->RemoveAll();
+    for (AVRect* box : kept)
+        m_regions->Add(box);
 
     PDPageReleasePDEContent(page, g_extensionId);
 }

@@ -1,9 +1,6 @@
 #include "PdfRegions.h"
 
-#include <cstdint>
 #include <vector>
-
-#include "PdfWordSort.h"
 
 namespace {
 
@@ -18,24 +15,20 @@ bool SpansOverlap(const AVRect& b, const AVRect& r) {
 }  // namespace
 
 void SortRegionsByTop(CPtrArray* regions) {
+    // The exchange sort is not stable, and the merge depends on the order it
+    // leaves boxes of equal top in, so it is kept as it is.
     const int n = regions->GetSize();
-    if (n < 2)
-        return;
-    // The exchange sort "if top[i] < top[j] exchange" is the ascending exchange
-    // sort of the bitwise complements, which reverses the order of every pair
-    // of 16-bit values; the shared sort reproduces its exact order without its
-    // quadratic cost.
-    std::vector<void*> items(static_cast<size_t>(n));
-    std::vector<int16_t> keys(static_cast<size_t>(n));
-    std::vector<AVRect> values(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        items[static_cast<size_t>(i)] = reinterpret_cast<void*>(static_cast<intptr_t>(i));
-        values[static_cast<size_t>(i)] = *Box(regions, i);
-        keys[static_cast<size_t>(i)] = static_cast<int16_t>(~values[static_cast<size_t>(i)].top);
+    for (int i = 0; i + 1 < n; ++i) {
+        AVRect* at = Box(regions, i);
+        for (int j = i; j < n; ++j) {
+            AVRect* other = Box(regions, j);
+            if (at->top < other->top) {
+                const AVRect keep = *at;
+                *at = *other;
+                *other = keep;
+            }
+        }
     }
-    ExchangeSortByKey(items, keys);
-    for (int i = 0; i < n; ++i)
-        *Box(regions, i) = values[static_cast<size_t>(reinterpret_cast<intptr_t>(items[static_cast<size_t>(i)]))];
 }
 
 void MergeRegions(CPtrArray* regions) {

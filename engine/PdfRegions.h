@@ -7,9 +7,9 @@
 #include "host_types.h"
 
 // Sorts the boxes by top, largest first (the lowest box on the page first).
-// The boxes exchange their values; the pointers stay where they are. Boxes of
-// equal top end in the order the exchange sort gives them, which the merge
-// depends on.
+// An exchange sort: the boxes exchange their values and the pointers stay
+// where they are. It is not stable; boxes of equal top end in the order it
+// gives them. Quadratic in the number of boxes.
 void SortRegionsByTop(CPtrArray* regions);
 
 // Sorts the boxes, then joins in one pass each box whose vertical span

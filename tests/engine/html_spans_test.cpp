@@ -9,19 +9,22 @@
 #include "win32_codepage.h"
 
 using htmlhost::AddWord;
-using htmlhost::Fake;
 using htmlhost::MakeWord;
+using fakehost::S;
 
 namespace {
 
 const PDColorValueRec kBlack{PDDeviceGray, {0, 0, 0, 0}};
 
-class HtmlSpans : public ::testing::Test {
+class HtmlSpans : public htmlhost::Fixture {
 protected:
-    void SetUp() override { page = new CPdfPage; }
+    void SetUp() override {
+        htmlhost::Fixture::SetUp();
+        page = new CPdfPage;
+    }
     void TearDown() override {
         delete page;
-        EXPECT_EQ(fake.liveBlocks, 0) << "host blocks left after the page was deleted";
+        htmlhost::Fixture::TearDown();
     }
 
     // A word on the line whose bottom is `bottom`, `height` pixels high.
@@ -42,7 +45,6 @@ protected:
     std::string Css(int i) const { return static_cast<const char*>(static_cast<htmlstr*>(page->m_spans->GetAt(i))->m_css); }
     wordstyle* Style(int i) const { return static_cast<wordstyle*>(page->m_styles->GetAt(i)); }
 
-    Fake fake;
     CPdfPage* page = nullptr;
 };
 
@@ -312,7 +314,7 @@ TEST_F(HtmlSpans, DumpWordsWritesFourLinesPerWord) {
     Word("<", -3, 4, 5);
     const std::string dir = fixture::TempDir("html_dump");
     ASSERT_TRUE(page->DumpWords((dir + "/words.txt").c_str()));
-    EXPECT_EQ(htmlhost::ReadFile(dir + "/words.txt"),
+    EXPECT_EQ(fixture::ReadFile(dir + "/words.txt"),
               "Hi\r\nTimes-Roman\r\n12\r\nleft->1,top->18,right->20,bottom->30\r\n"
               "<\r\nHelvetica\r\n12\r\nleft->-3,top->-7,right->4,bottom->5\r\n");
     EXPECT_FALSE(page->DumpWords((dir + "/no/such/folder/words.txt").c_str()));
@@ -324,10 +326,9 @@ TEST_F(HtmlSpans, StyleTheListCouldNotHoldIsWrittenInTheBodyStyle) {
     // second, so its word is written in the body style. Nothing leaks.
     Word("a", 100, 110, 62, "Helvetica");
     Word("b", 115, 125, 62, "Courier");
-    fake.allocations = 0;
-    fake.failAt = 2;
+    FailAllocation(2);
     page->BuildSpans();
-    fake.failAt = 0;
+    S().failAt = 0;
     ASSERT_EQ(page->m_styles->GetCount(), 2);
     EXPECT_EQ(Style(1)->m_count, 1);
     EXPECT_EQ(SpanTexts(), std::vector<std::string>{"a b"});

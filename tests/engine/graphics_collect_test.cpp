@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PdfGraphics.h"
+#include "html_fake_host.h"
+
+extern ASExtension g_extensionId;
+
+using namespace htmlhost;
+
+namespace {
+
+const AVPageView kView = reinterpret_cast<AVPageView>(0x10);
+const PDPage kPage = reinterpret_cast<PDPage>(0x20);
+
+std::string HRule(int top, int left, int width, int px) {
+    char b[300];
+    std::snprintf(b, sizeof b,
+                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;width:%dpx;border-top-style:solid;"
+                  "border-top-width:%dpx;border-top-color:#000000;\"></DIV>",
+                  top, left, width, px);
+    return b;
+}
+
+std::string VRule(int top, int left, int height, int px) {
+    char b[300];
+    std::snprintf(b, sizeof b,
+                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;height:%dpx;border-left-style:solid;"
+                  "border-left-width:%dpx;border-left-color:#000000;\"></DIV>",
+                  top, left, height, px);
+    return b;
+}
+
+class Graphics : public htmlhost::Fixture {
+protected:
+    void SetUp() override {
+        htmlhost::Fixture::SetUp();
+        page = new CPdfPage;
+    }
+    void TearDown() override {
+        delete page;
+        htmlhost::Fixture::TearDown();
+    }
+
+    Element& Path(double lineWidth = 1.0) {
+        C().elements.emplace_back();
+        C().elements.back().lineWidth = Fx(lineWidth);
+        C().elements.back().bbox = UserRect(0, 0, 1, 1);
+        return C().elements.back();
+    }
+
+    void Collect() { page->CollectGraphics(kView, kPage); }
+
+    std::vector<std::string> Rules() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < page->m_divs->GetCount(); ++i) {
+            const pdfimage* item = static_cast<pdfimage*>(page->m_divs->GetAt(i));
+            EXPECT_TRUE(item->m_css.IsEmpty());
+            out.emplace_back(item->m_html);
+        }
+        return out;
+    }
+
+    // Device boxes left in m_regions, as "l,t,r,b".
+    std::vector<std::string> Regions() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < page->m_regions->GetSize(); ++i) {
+            const AVRect* r = static_cast<const AVRect*>(page->m_regions->GetAt(i));
+            out.push_back(std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                          "," + std::to_string(r->bottom));
+        }
+        return out;
+    }
+
+    CPdfPage* page = nullptr;
+};
+
+TEST_F(Graphics, PageWithoutPathsHasNoRulesAndNoRegions) {
+    C().elements.push_back(TextElement(UserRect(0, 0, 600, 700)));
+    Collect();
+    EXPECT_TRUE(Rules().empty());
+    EXPECT_TRUE(Regions().empty());
+    EXPECT_EQ(C().calls, (std::vector<std::string>{"acquire", "release"}));
+    EXPECT_EQ(C().lastOwner, g_extensionId);
+}
+
+TEST_F(Graphics, ContentTheHostCannotGiveIsNotReleased) {
+    C().contentIsNull = true;
+    Path();
+    Collect();
+    EXPECT_EQ(C().calls, std::vector<std::string>{"acquire"});
+    EXPECT_TRUE(Rules().empty());
+}
+
+TEST_F(Graphics, LineSegmentsBecomeRules) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> points;   // move to the first, line to the others
+        bool close;
+        std::vector<std::string> rules;
+    } cases[] = {
+        {"horizontal, drawn right to left", {{300, 700}, {100, 700}}, false, {HRule(92, 100, 200, 1)}},
+        {"zero length", {{50, 500}, {50, 500}}, false, {HRule(292, 50, 0, 1)}},
+        {"vertical", {{72, 100}, {72, 400}}, false, {VRule(392, 72, 300, 1)}},
+        {"sloped: vertical at the smaller x", {{200, 100}, {100, 150}}, false, {VRule(642, 100, 50, 1)}},
+        {"polyline of three",
+         {{10, 10}, {110, 10}, {110, 60}, {210, 60}},
+         false,
+         {HRule(782, 10, 100, 1), VRule(732, 110, 50, 1), HRule(732, 110, 100, 1)}},
+        {"closed triangle: its closing side makes no rule",
+         {{0, 0}, {100, 0}, {100, 100}},
+         true,
+         {HRule(792, 0, 100, 1), VRule(692, 100, 100, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete page;
+        page = new CPdfPage;
+        C().elements.clear();
+        Element& e = Path();
+        MoveTo(e, c.points[0].first, c.points[0].second);
+        for (size_t i = 1; i < c.points.size(); ++i)
+            LineTo(e, c.points[i].first, c.points[i].second);
+        if (c.close)
+            ClosePath(e);
+        Collect();
+        EXPECT_EQ(Rules(), c.rules);
+        EXPECT_TRUE(Regions().empty());
+    }
+}
+
+TEST(GraphicsRuleWidth, PointsToPixels) {
+    struct Case {
+        double points;
+        int pixels;
+    } cases[] = {{0, 1}, {0.5, 1}, {0.74, 1}, {0.75, 1}, {1, 1}, {1.49, 1}, {1.5, 2}, {3, 4}, {10, 13}, {-1.5, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(RuleWidthPixels(Fx(c.points)), c.pixels);
+    }
+}
+
+TEST_F(Graphics, LineWidthOfThePathSetsTheBorderWidth) {
+    Element& thin = Path(0);
+    MoveTo(thin, 0, 100);
+    LineTo(thin, 50, 100);
+    Element& wide = Path(1.5);
+    MoveTo(wide, 0, 200);
+    LineTo(wide, 0, 300);
+    Collect();
+    EXPECT_EQ(Rules(), (std::vector<std::string>{HRule(692, 0, 50, 1), VRule(492, 0, 100, 2)}));
+}
+
+TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
+    struct Case {
+        const char* what;
+        void (*build)(Element&);
+        size_t rules;
+        bool region;
+    } cases[] = {
+        {"rectangles only", [](Element& e) { Rect(e, 10, 10, 100, 50); Rect(e, 200, 10, 100, 50); }, 0, true},
+        {"curve before the lines",
+         [](Element& e) { MoveTo(e, 0, 0); CurveTo(e, 1, 1, 2, 2, 3, 3); LineTo(e, 50, 50); }, 0, true},
+        {"lines before the curve",
+         [](Element& e) { MoveTo(e, 0, 0); LineTo(e, 50, 0); CurveTo(e, 1, 1, 2, 2, 3, 3); LineTo(e, 9, 9); }, 1,
+         false},
+        {"rectangle and lines", [](Element& e) { Rect(e, 10, 10, 100, 50); LineTo(e, 300, 10); }, 1, false},
+        {"empty data", [](Element&) {}, 0, true},
+        {"move only", [](Element& e) { MoveTo(e, 5, 5); }, 0, true},
+        {"unknown code first", [](Element& e) { e.data = {99, 1, 2}; }, 0, true},
+        // A line to that opens the path has no first point: it only sets one.
+        {"line to without a move", [](Element& e) { LineTo(e, 10, 10); }, 0, true},
+        {"line to without a move, then another", [](Element& e) { LineTo(e, 10, 10); LineTo(e, 20, 10); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete page;
+        page = new CPdfPage;
+        C().elements.clear();
+        Element& e = Path();
+        c.build(e);
+        e.bbox = UserRect(10, 10, 300, 60);
+        Collect();
+        EXPECT_EQ(Rules().size(), c.rules);
+        EXPECT_EQ(Regions(), c.region ? std::vector<std::string>{"10,732,300,782"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(Graphics, RectangleCornerIsTheNextSegmentsStart) {
+    Element& e = Path();
+    Rect(e, 10, 10, 100, 50);
+    LineTo(e, 300, 10);
+    Collect();
+    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(782, 10, 290, 1)});
+}
+
+TEST_F(Graphics, DataCutOffInsideAnOperationEndsTheWalkThere) {
+    Element& e = Path();
+    MoveTo(e, 0, 0);
+    LineTo(e, 10, 0);
+    LineTo(e, 20, 0);
+    // The second line to loses its last operand; the block is exactly as
+    // large as the data the host reports, so a read past it would show.
+    C().pathDataLimit = 32;
+    Collect();
+    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
+    C().pathDataLimit = 34;   // not even a whole word
+    delete page;
+    page = new CPdfPage;
+    Collect();
+    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
+}
+
+TEST_F(Graphics, PathDataTheHostAllocatorRefusesMakesARegion) {
+    Element& e = Path();
+    MoveTo(e, 0, 0);
+    LineTo(e, 10, 0);
+    e.bbox = UserRect(0, 0, 10, 1);
+    FailAllocation(1);
+    Collect();
+    S().failAt = 0;
+    EXPECT_TRUE(Rules().empty());
+    EXPECT_EQ(Regions(), std::vector<std::string>{"0,791,10,792"});
+}
+
+TEST_F(Graphics, RulesComeInContentOrderAndSkipOtherElements) {
+    Element& a = Path();
+    MoveTo(a, 0, 100);
+    LineTo(a, 10, 100);
+    C().elements.emplace_back();
+    C().elements.back().type = kPDEImage;
+    Element& b = Path();
+    MoveTo(b, 0, 200);
+    LineTo(b, 20, 200);
+    Collect();
+    EXPECT_EQ(Rules(), (std::vector<std::string>{HRule(692, 0, 10, 1), HRule(592, 0, 20, 1)}));
+}
+
+TEST_F(Graphics, RegionsAroundAWordAreDropped) {
+    // Candidates A and C enclose the word, B shares its left edge, D lies elsewhere.
+    Path().bbox = UserRect(50, 600, 300, 700);   // A: 50,92,300,192
+    Path().bbox = UserRect(40, 590, 310, 710);   // C: moves up into A's place
+    Path().bbox = UserRect(100, 600, 300, 700);  // B: left edge equal to the word's
+    Path().bbox = UserRect(400, 600, 500, 700);  // D: elsewhere
+    AddWord(page, MakeWord("w", AVRect{100, 120, 200, 150}));
+    Collect();
+    EXPECT_EQ(Regions(), (std::vector<std::string>{"100,92,300,192", "400,92,500,192"}));
+}
+
+TEST_F(Graphics, EachTextElementDropsTheFirstRegionItsTextHits) {
+    Path().bbox = UserRect(0, 0, 100, 100);      // hit by both text elements
+    Path().bbox = UserRect(200, 0, 300, 100);    // hit by nothing
+    Path().bbox = UserRect(0, 200, 100, 300);    // hit by both text elements
+    Path().bbox = UserRect(400, 0, 500, 100);    // hit by the third only, which hits nothing before it
+    C().elements.push_back(TextElement(UserRect(50, 50, 60, 250)));
+    C().elements.push_back(TextElement(UserRect(40, 40, 70, 260)));
+    C().elements.push_back(TextElement(UserRect(450, 50, 460, 60)));
+    Collect();
+    EXPECT_EQ(Regions(), std::vector<std::string>{"200,692,300,792"});
+}
+
+TEST_F(Graphics, RegionsLeaveTheWalkAsDeviceBoxesInOrder) {
+    Path().bbox = UserRect(10, 20, 30, 40);
+    Path().bbox = UserRect(-5, 700, 600, 800);
+    Collect();
+    EXPECT_EQ(Regions(), (std::vector<std::string>{"10,752,30,772", "-5,-8,600,92"}));
+}
+
+TEST_F(Graphics, ManyRulesAndRegionsLeaveNoHostMemoryBehind) {
+    for (int i = 0; i < 50; ++i) {
+        Element& e = Path(i % 4);
+        if (i % 3) {
+            MoveTo(e, i, i);
+            LineTo(e, i + 10, i);
+            LineTo(e, i + 10, i + 10);
+        } else {
+            Rect(e, i, i, 5, 5);
+        }
+        e.bbox = UserRect(i, i, i + 5, i + 5);
+    }
+    Collect();
+    EXPECT_EQ(Rules().size(), 2u * 33u);
+    EXPECT_EQ(Regions().size(), 17u);
+}
+
+}  // namespace
