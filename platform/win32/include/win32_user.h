@@ -373,6 +373,8 @@ struct PBRANGE {
 #define SM_CXEDGE 45
 #define SM_CYEDGE 46
 
+#define MAX_PATH 260
+
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
 
 // ---------------------------------------------------------------- dialog templates
