@@ -1,5 +1,7 @@
 #include "win32_resource.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -98,3 +100,29 @@ void UnregisterModuleResources(HMODULE module) {
 }
 
 }  // namespace win32
+
+extern "C" {
+
+BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module) {
+    if (!module) return FALSE;
+    *module = nullptr;
+    if (!(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) return FALSE;
+    Dl_info info;
+    if (!dladdr(name, &info) || !info.dli_fbase) return FALSE;
+    *module = static_cast<HMODULE>(info.dli_fbase);
+    return TRUE;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    Dl_info info;
+    if (!module || !dladdr(module, &info) || !info.dli_fname) return 0;
+    size_t n = std::strlen(info.dli_fname);
+    if (n >= size) n = size - 1;
+    std::memcpy(buffer, info.dli_fname, n);
+    buffer[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+}  // extern "C"

@@ -1,1 +1,0 @@
-namespace mfc_placeholder { int unused = 0; }

@@ -1,0 +1,10 @@
+// The umbrella header of the Win32 stand-in, as the plug-in includes it.
+#pragma once
+
+#include "win32_types.h"
+#include "win32_resource.h"
+#include "win32_user.h"
+#include "win32_paths.h"
+#if __has_include("win32_codepage.h")
+#include "win32_codepage.h"
+#endif

@@ -1,0 +1,143 @@
+// Shared by the files of the Win32 stand-in only; the plug-in and the host see
+// the public headers in include/.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win32_driver.h"
+#include "win32_user.h"
+
+namespace win32 {
+namespace detail {
+
+using driver::EventKind;
+
+// Per-class state of a control or dialog, owned by its window.
+struct WindowExtra {
+    virtual ~WindowExtra() = default;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::string className;   // as registered
+    WNDPROC proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};             // relative to the parent's client area; screen for top-level
+    HWND parent = nullptr;   // child windows
+    HWND owner = nullptr;    // top-level windows
+    int id = 0;
+    HINSTANCE instance = nullptr;
+    HFONT font = nullptr;    // what WM_SETFONT gave the control
+    LONG_PTR userData = 0;
+    LONG_PTR dlgData[3] = {0, 0, 0};   // DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER
+    std::vector<HWND> children;        // z-order, topmost first
+    std::unique_ptr<WindowExtra> extra;
+    bool destroying = false;
+};
+
+// ---------------------------------------------------------------- window.cpp
+Window* Get(HWND hwnd);                 // null for a handle that is no window (any more)
+bool IsDialogWindow(HWND hwnd);
+HWND TopLevelOf(HWND hwnd);             // the window itself for a top-level one
+std::vector<HWND> AllTopLevel();
+RECT ClientInsets(const Window& w);     // border and caption widths (left, top, right, bottom)
+void SetTextQuiet(HWND hwnd, const std::string& text);   // no WM_SETTEXT; event only
+template <typename T>
+T* ExtraOf(HWND hwnd) {
+    Window* w = Get(hwnd);
+    return w ? dynamic_cast<T*>(w->extra.get()) : nullptr;
+}
+// Sends WM_COMMAND (id, code, hwnd) to the control's parent.
+void NotifyParent(HWND control, WORD code);
+bool ButtonStyleIs(HWND hwnd, DWORD type);
+void EnsureBuiltinClasses();
+void ResetWindows();
+
+// ---------------------------------------------------------------- message.cpp
+void Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool posted);
+bool DispatchOnePosted(HWND modal);     // false when the queue is empty
+void DropPostedFor(HWND hwnd);
+
+// ---------------------------------------------------------------- focus.cpp
+void FocusLostWith(HWND destroyed);     // the focus window (or an ancestor) is going away
+void ForgetFocus();
+
+// ---------------------------------------------------------------- driver.cpp
+void Emit(EventKind kind, HWND hwnd);
+bool AskAgent(HWND modal);              // false when no agent or nothing left
+void ResetDriverState();
+bool KeyIsDown(int vk);
+
+// ---------------------------------------------------------------- dialog_template.cpp
+struct DialogItem {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    int id = 0;
+    std::string className;   // resolved from the predefined atoms
+    std::string text;
+    bool textIsOrdinal = false;
+    WORD textOrdinal = 0;
+};
+struct DialogTemplate {
+    bool extended = false;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::string className;   // empty: the dialog class
+    std::string title;
+    bool hasFont = false;
+    int pointSize = 0;
+    int weight = 0;
+    bool italic = false;
+    int charset = 0;
+    std::string faceName;
+    std::vector<DialogItem> items;
+};
+// Reads a classic or extended template from at most `size` bytes. False, with
+// nothing half-read kept, when the data ends early or is malformed.
+bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out);
+// Writes a classic template (used by the message box and the file dialogs).
+std::vector<BYTE> WriteDialogTemplate(const DialogTemplate& tmpl);
+
+// ---------------------------------------------------------------- dialog.cpp
+struct DialogState : WindowExtra {
+    DLGPROC dlgProc = nullptr;
+    HFONT font = nullptr;
+    int baseX = 6;        // pixels per 4 horizontal dialog units
+    int baseY = 13;       // pixels per 8 vertical dialog units
+    int defId = IDOK;
+    bool ended = false;
+    INT_PTR result = 0;
+    bool modal = false;
+    HWND lastFocus = nullptr;
+};
+DialogState* DialogOf(HWND hwnd);
+std::vector<HWND> ModalStack();       // running modal dialogs, innermost last
+HWND DialogOfControl(HWND control);   // the nearest dialog ancestor (or itself)
+void NoteFocus(HWND focus);           // remembers the focus in its dialog
+void FocusControlByKeyboard(HWND control);   // as Tab would: selects an edit's text
+
+// ---------------------------------------------------------------- font.cpp
+// Dialog fonts as plain records until GDI has fonts of its own.
+HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic, int charset);
+void FontBaseUnits(HFONT font, int* baseX, int* baseY);
+
+// ---------------------------------------------------------------- controls
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT DialogProc(HWND, UINT, WPARAM, LPARAM);
+void ComboPick(HWND combo, int index);   // the user clicked an item of the open list
+
+// Handles WM_SETFONT / WM_GETFONT for a control; true when it did.
+bool HandleFontMessage(Window* w, UINT msg, WPARAM wParam, LRESULT* result);
+
+}  // namespace detail
+}  // namespace win32
