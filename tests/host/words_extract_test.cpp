@@ -74,6 +74,17 @@ TEST_F(WordsExtract, GrayRgbCmykAndOtherSpacesWithTheirComponents) {
     EXPECT_LT(spot.value[1], 0x8000);
 }
 
+TEST_F(WordsExtract, IccBasedSpacesByTheirComponentCount) {
+    const PageWords words = Extract("BT /F1 12 Tf /G cs 0.25 sc 72 720 Td (gray) Tj ET\n"
+                                    "BT /F1 12 Tf /C cs 0 0 0 1 sc 72 700 Td (cmyk) Tj ET\n",
+                                    "<< /ColorSpace << /G [/ICCBased << /N 1 >>] /C [/ICCBased << /N 4 >>] >> >>");
+    ASSERT_EQ(Texts(words), (std::vector<std::string>{"gray", "cmyk"}));
+    EXPECT_EQ(FirstStyle(words, 0).color.space, PDDeviceGray);
+    EXPECT_EQ(FirstStyle(words, 0).color.value[0], 0x4000);
+    EXPECT_EQ(FirstStyle(words, 1).color.space, PDDeviceCMYK);
+    EXPECT_EQ(FirstStyle(words, 1).color.value[3], 0x10000);
+}
+
 TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     const PageWords words = Extract("BT /F2 10 Tf 2 0 0 2 0 0 Tm 36 360 Td (Big) Tj ET\n"
                                     "BT /F1 12 Tf 72 700 Td (Hi) Tj ET\n");
