@@ -103,9 +103,9 @@ TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     EXPECT_GT(Pt(q.tl.v), 700 + 6);
     EXPECT_LT(Pt(q.tl.v), 700 + 13);
     // Helvetica widths for the ANSI bytes: 'H' 722, 'i' 222, space 278.
-    EXPECT_EQ(FirstStyle(words, 1).font->widths['H'], 722);
-    EXPECT_EQ(FirstStyle(words, 1).font->widths['i'], 222);
-    EXPECT_EQ(FirstStyle(words, 1).font->widths[' '], 278);
+    EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>('H')], 722);
+    EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>('i')], 222);
+    EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>(' ')], 278);
 }
 
 TEST_F(WordsExtract, QuadsStayInUserSpaceOnRotatedPagesAndAlongRotatedText) {
