@@ -302,6 +302,19 @@ Quad ToQuad(const RawGlyph& first, const RawGlyph& last) {
     return q;
 }
 
+const char* LigatureLetters(char32_t c) {
+    switch (c) {
+    case 0xFB00: return "ff";
+    case 0xFB01: return "fi";
+    case 0xFB02: return "fl";
+    case 0xFB03: return "ffi";
+    case 0xFB04: return "ffl";
+    case 0xFB05:
+    case 0xFB06: return "st";
+    default: return nullptr;
+    }
+}
+
 void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
     const RawGlyph* first = nullptr;
     const RawGlyph* last = nullptr;
@@ -331,9 +344,12 @@ void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
         }
         if (!g.extra)
             last = &g;
-        // Every Windows ANSI code page keeps ASCII as it is.
+        // Every Windows ANSI code page keeps ASCII as it is; the Latin
+        // ligatures, which none of them holds, are spelt out.
         if (g.ucs < 0x80)
             word.text += static_cast<char>(g.ucs);
+        else if (const char* letters = LigatureLetters(g.ucs))
+            word.text += letters;
         else
             word.text += orvane::win32::UnicodeCharToAnsi(g.ucs);
         out->chars.push_back(WordChar{g.style, static_cast<uint32_t>(word.text.size())});

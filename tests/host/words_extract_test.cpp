@@ -11,9 +11,10 @@ using wordsfixture::OpenDoc;
 
 namespace {
 
-PageWords Extract(const std::string& content, const std::string& resources = "") {
+PageWords Extract(const std::string& content, const std::string& resources = "", int rotate = 0) {
     fixture::Pdf pdf;
     pdf.pages.push_back(ContentPage(content, resources));
+    pdf.pages.back().rotate = rotate;
     OpenDoc doc(pdf);
     PageWords words;
     fz_page* page = doc.LoadPage(0);
@@ -73,6 +74,17 @@ TEST_F(WordsExtract, GrayRgbCmykAndOtherSpacesWithTheirComponents) {
     EXPECT_LT(spot.value[1], 0x8000);
 }
 
+TEST_F(WordsExtract, IccBasedSpacesByTheirComponentCount) {
+    const PageWords words = Extract("BT /F1 12 Tf /G cs 0.25 sc 72 720 Td (gray) Tj ET\n"
+                                    "BT /F1 12 Tf /C cs 0 0 0 1 sc 72 700 Td (cmyk) Tj ET\n",
+                                    "<< /ColorSpace << /G [/ICCBased << /N 1 >>] /C [/ICCBased << /N 4 >>] >> >>");
+    ASSERT_EQ(Texts(words), (std::vector<std::string>{"gray", "cmyk"}));
+    EXPECT_EQ(FirstStyle(words, 0).color.space, PDDeviceGray);
+    EXPECT_EQ(FirstStyle(words, 0).color.value[0], 0x4000);
+    EXPECT_EQ(FirstStyle(words, 1).color.space, PDDeviceCMYK);
+    EXPECT_EQ(FirstStyle(words, 1).color.value[3], 0x10000);
+}
+
 TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     const PageWords words = Extract("BT /F2 10 Tf 2 0 0 2 0 0 Tm 36 360 Td (Big) Tj ET\n"
                                     "BT /F1 12 Tf 72 700 Td (Hi) Tj ET\n");
@@ -91,9 +103,27 @@ TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     EXPECT_GT(Pt(q.tl.v), 700 + 6);
     EXPECT_LT(Pt(q.tl.v), 700 + 13);
     // Helvetica widths for the ANSI bytes: 'H' 722, 'i' 222, space 278.
-    EXPECT_EQ(FirstStyle(words, 1).font->widths['H'], 722);
-    EXPECT_EQ(FirstStyle(words, 1).font->widths['i'], 222);
-    EXPECT_EQ(FirstStyle(words, 1).font->widths[' '], 278);
+    EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>('H')], 722);
+    EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>('i')], 222);
+    EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>(' ')], 278);
+}
+
+TEST_F(WordsExtract, QuadsStayInUserSpaceOnRotatedPagesAndAlongRotatedText) {
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Hi) Tj ET\n"
+                                "BT /F1 12 Tf 0 1 -1 0 300 100 Tm (Upwards text) Tj ET\n";
+    const PageWords plain = Extract(content);
+    const PageWords turned = Extract(content, "", 90);
+    ASSERT_EQ(Texts(plain), (std::vector<std::string>{"Hi", "Upwards", "text"}));
+    ASSERT_EQ(Texts(turned), Texts(plain));
+    for (size_t i = 0; i < plain.words.size(); ++i) {
+        EXPECT_NEAR(Pt(turned.words[i].quad.bl.h), Pt(plain.words[i].quad.bl.h), 0.01) << i;
+        EXPECT_NEAR(Pt(turned.words[i].quad.tr.v), Pt(plain.words[i].quad.tr.v), 0.01) << i;
+    }
+    // Text running up the page: the word's far end is above its start.
+    const Quad& up = plain.words[1].quad;
+    EXPECT_NEAR(Pt(up.bl.v), 100, 0.01);
+    EXPECT_GT(Pt(up.br.v), 100 + 30);
+    EXPECT_NEAR(Pt(up.br.h), Pt(up.bl.h), 0.01);
 }
 
 TEST_F(WordsExtract, WordsSplitAtBlanksLargeGapsAndLinesInContentOrder) {
@@ -109,12 +139,17 @@ TEST_F(WordsExtract, WordsSplitAtBlanksLargeGapsAndLinesInContentOrder) {
 
 TEST_F(WordsExtract, TextInTheSystemCodePage) {
     // WinAnsi bytes: e9 e-acute, 93/94 curly double quotes, 92 right single quote.
+    // Symbol's a is alpha: no 1252 byte holds it. Code 173 is the fi ligature.
     const std::string content = "BT /F1 12 Tf 72 700 Td (caf\xe9 \x93Hi\x94 don\x92t) Tj ET\n"
-                                "BT /F6 12 Tf 72 680 Td (a) Tj ET\n";
-    EXPECT_EQ(Texts(Extract(content)), (std::vector<std::string>{"caf\xe9", "\x93Hi\x94", "don\x92t", "?"}));
+                                "BT /F6 12 Tf 72 680 Td (a) Tj ET\n"
+                                "BT /F8 12 Tf 72 660 Td (\xadnd) Tj ET\n";
+    const std::string resources = "<< /Font << /F8 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                  "/Encoding << /Differences [173 /fi] >> >> >> >>";
+    EXPECT_EQ(Texts(Extract(content, resources)),
+              (std::vector<std::string>{"caf\xe9", "\x93Hi\x94", "don\x92t", "?", "find"}));
     ASSERT_TRUE(orvane::win32::SetSystemCodePage(936));
-    EXPECT_EQ(Texts(Extract(content)),
-              (std::vector<std::string>{"caf\xa8\xa6", "\xa1\xb0Hi\xa1\xb1", "don\xa1\xaft", "\xa6\xc1"}));
+    EXPECT_EQ(Texts(Extract(content, resources)),
+              (std::vector<std::string>{"caf\xa8\xa6", "\xa1\xb0Hi\xa1\xb1", "don\xa1\xaft", "\xa6\xc1", "find"}));
 }
 
 TEST_F(WordsExtract, BadPagesYieldTheWordsTheyHave) {

@@ -63,7 +63,7 @@ TEST_F(WordsFinder, AcquireReadReleaseDestroy) {
     EXPECT_EQ(static_cast<unsigned char>(name[5]), 0xAA);
     ASInt16 widths[256];
     FontGetWidths(font, widths);
-    EXPECT_EQ(widths['o'], 556);
+    EXPECT_EQ(widths[static_cast<unsigned char>('o')], 556);
 
     // Another page: the last acquired list answers.
     WordFinderAcquireWordList(finder, 1, &array, &table, false, &count);
