@@ -58,19 +58,13 @@ std::string SafeFace(const std::string& face) {
     return out;
 }
 
-// One colour component (ASFixed, 0 .. 1.0) as a byte. Values outside that range
-// would spill into the neighbouring digits of "#rrggbb".
-int ComponentByte(ASFixed value) {
-    if (value < 0)
-        value = 0;
-    if (value > ASFixedOne)
-        value = ASFixedOne;
-    return value / 257;
-}
-
+// Colour components outside 0 .. 1.0 would spill into the neighbouring digits
+// of "#rrggbb" (or make more than six).
 ASFixed Clamped(ASFixed value) {
     return value < 0 ? 0 : (value > ASFixedOne ? ASFixedOne : value);
 }
+
+int ComponentByte(ASFixed value) { return Clamped(value) / 257; }
 
 void AppendNumber(CString& target, const char* format, int value) {
     char buffer[64];
