@@ -280,13 +280,17 @@ void FinishSpan(SpanState& span, CPdfList* spans) {
     AddOwned(spans, item);
 }
 
-void AppendSeparator(SpanState& span, const AVRect& box) {
+void AppendSeparator(SpanState& span, const AVRect& box, const char* next) {
     if (box.left == span.prevLeft || box.right == span.prevRight || box.left == span.prevRight)
         return;
     const int gap = box.left - span.prevRight;
     if (gap >= 12) {
         for (int n = gap / 12; n > 0; --n)
             span.text += "&#160";
+        // Without its semicolon the reference would run on into a number that
+        // follows ("&#1602021") and swallow it.
+        if (next[0] >= '0' && next[0] <= '9')
+            span.text += ";";
     } else if (gap >= 2) {
         span.text += " ";
     }
@@ -324,7 +328,7 @@ void CPdfPage::BuildSpans() {
                 span.tagOpen = true;
                 span.tagStyle = style;
             }
-            AppendSeparator(span, box);
+            AppendSeparator(span, box, html);
             span.text += html;
         } else {
             FinishSpan(span, m_spans);
