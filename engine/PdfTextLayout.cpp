@@ -185,8 +185,10 @@ void CPdfPage::BuildTextLines() {
 
 void CPdfPage::WriteTextLines(FILE* file) {
     for (int i = 0; i < m_lines->GetSize(); ++i) {
-        const char* entry = m_lines->GetAt(i);
-        std::fwrite(entry, 1, std::strlen(entry), file);
+        // A reference keeps the entry alive whether the array hands out a
+        // reference or a copy.
+        const CString& entry = m_lines->GetAt(i);
+        std::fwrite(static_cast<const char*>(entry), 1, static_cast<size_t>(entry.GetLength()), file);
         std::fwrite("\r\n", 1, 2, file);
     }
 }

@@ -1,11 +1,21 @@
-// One pass i of the exchange sort walks j upwards while holding the current
-// smallest key at i; every strictly smaller key met on the way is exchanged
-// into i. So the pass touches exactly the chain of strict running minima
-// p0 = i < p1 < ... < pk, and its effect is a rotation along that chain: the
-// last minimum lands at i and every other chain member moves one chain step
-// to the right. Finding each next chain member with a segment tree of minima
-// costs O(log n), so the sort costs O((n + exchanges) log n) instead of n^2/2
-// comparisons; sorted input costs one query per pass.
+// The exchange sort's result without its quadratic cost.
+//
+// Pass i holds the smallest key seen so far at i and exchanges every strictly
+// smaller key met on the way into i: it rotates the chain of strict running
+// minima. Distinct keys simply end sorted; what needs care is the order of
+// equal keys. Fix a key k and call the elements below k L and those equal to
+// k E. While L elements remain, every pass finalises one of them, and for the
+// E elements it is as if the L positions were visited in ascending order: at
+// each one, when some E element lies before it, the first E element moves to
+// that position. Read in ascending order of position, every element that
+// becomes or moves is at the largest position seen so far, so the E elements
+// behave as a queue: E elements join at the back in their order, and each L
+// position met after the first of them turns the queue once (front to back).
+// Once the L elements are gone, the E elements are finalised in queue order.
+//
+// So for each key: count the smaller keys between consecutive E positions
+// (a Fenwick tree over positions, keys taken in ascending order), replay the
+// joins and turns on a circular order, and read the queue. O(n log n).
 #include "PdfWordSort.h"
 
 #include <algorithm>
@@ -15,49 +25,45 @@
 
 namespace {
 
-class MinTree {
+// Counts over 0-based positions.
+class Fenwick {
 public:
-    explicit MinTree(const std::vector<int16_t>& keys) : m_size(1) {
-        while (m_size < keys.size())
-            m_size <<= 1;
-        m_min.assign(2 * m_size, INT16_MAX);
-        for (size_t i = 0; i < keys.size(); ++i)
-            m_min[m_size + i] = keys[i];
-        for (size_t i = m_size - 1; i >= 1; --i)
-            m_min[i] = std::min(m_min[2 * i], m_min[2 * i + 1]);
-    }
+    explicit Fenwick(size_t size) : m_tree(size + 1, 0) {}
 
-    void Set(size_t index, int16_t key) {
-        size_t node = m_size + index;
-        m_min[node] = key;
-        for (node >>= 1; node >= 1; node >>= 1)
-            m_min[node] = std::min(m_min[2 * node], m_min[2 * node + 1]);
+    void Add(size_t index, int delta) {
+        for (size_t i = index + 1; i < m_tree.size(); i += i & (~i + 1))
+            m_tree[i] += delta;
     }
-
-    // First index greater than `after` whose key is less than `bound`, or -1.
-    ptrdiff_t FirstBelow(size_t after, int16_t bound) const {
-        size_t lo = after + 1;
-        if (lo >= m_size)
-            return -1;
-        // Climb from the leaf of `lo`, collecting right-hand subtrees in order.
-        size_t node = m_size + lo;
-        if (m_min[node] < bound)
-            return static_cast<ptrdiff_t>(lo);
-        while (node > 1) {
-            if ((node & 1) == 0 && m_min[node + 1] < bound) {
-                node = node + 1;
-                while (node < m_size)
-                    node = m_min[2 * node] < bound ? 2 * node : 2 * node + 1;
-                return static_cast<ptrdiff_t>(node - m_size);
+    // Number of marked positions in [from, to).
+    size_t Count(size_t from, size_t to) const {
+        if (to <= from)
+            return 0;
+        return static_cast<size_t>(Prefix(to) - Prefix(from));
+    }
+    // The position of the (nth + 1)-th marked position.
+    size_t FindNth(size_t nth) const {
+        size_t pos = 0;
+        long long remaining = static_cast<long long>(nth) + 1;
+        size_t step = 1;
+        while (step * 2 < m_tree.size())
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (pos + step < m_tree.size() && m_tree[pos + step] < remaining) {
+                pos += step;
+                remaining -= m_tree[pos];
             }
-            node >>= 1;
         }
-        return -1;
+        return pos;   // 1-based pos + 1 is the answer, so pos is its 0-based index
     }
 
 private:
-    size_t m_size;
-    std::vector<int16_t> m_min;
+    long long Prefix(size_t end) const {
+        long long sum = 0;
+        for (size_t i = end; i > 0; i -= i & (~i + 1))
+            sum += m_tree[i];
+        return sum;
+    }
+    std::vector<long long> m_tree;
 };
 
 bool AllDistinct(std::vector<int16_t> keys) {
@@ -103,35 +109,58 @@ void ExchangeSortByKey(std::vector<void*>& items, std::vector<int16_t>& keys) {
         keys.swap(sortedKeys);
         return;
     }
-    MinTree tree(keys);
-    std::vector<size_t> chain;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        chain.clear();
-        chain.push_back(i);
-        size_t at = i;
-        int16_t current = keys[i];
-        for (;;) {
-            const ptrdiff_t next = tree.FirstBelow(at, current);
-            if (next < 0)
-                break;
-            at = static_cast<size_t>(next);
-            current = keys[at];
-            chain.push_back(at);
+    std::vector<uint32_t> byKey(n);
+    for (size_t i = 0; i < n; ++i)
+        byKey[i] = static_cast<uint32_t>(i);
+    std::stable_sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+
+    Fenwick smaller(n);   // positions of the keys below the current one
+    std::vector<void*> sortedItems;
+    std::vector<int16_t> sortedKeys;
+    sortedItems.reserve(n);
+    sortedKeys.reserve(n);
+    std::vector<size_t> insertAt;
+    std::vector<size_t> circle;
+    for (size_t g = 0; g < n;) {
+        size_t end = g;
+        while (end < n && keys[byKey[end]] == keys[byKey[g]])
+            ++end;
+        const size_t count = end - g;
+        // Replay: join at the back (insert before the head of the circle),
+        // then turn the queue once per smaller key before the next join.
+        insertAt.assign(count, 0);
+        size_t head = 0;
+        for (size_t j = 0; j < count; ++j) {
+            insertAt[j] = head;
+            const size_t size = j + 1;
+            head = (head + 1) % size;
+            const size_t from = byKey[g + j] + 1;
+            const size_t to = j + 1 < count ? byKey[g + j + 1] : n;
+            const size_t turns = smaller.Count(from, to);
+            head = (head + turns % size) % size;
         }
-        if (chain.size() == 1)
-            continue;
-        // Rotate right along the chain: the last member goes to i.
-        void* lastItem = items[chain.back()];
-        const int16_t lastKey = keys[chain.back()];
-        for (size_t m = chain.size() - 1; m >= 1; --m) {
-            items[chain[m]] = items[chain[m - 1]];
-            keys[chain[m]] = keys[chain[m - 1]];
-            tree.Set(chain[m], keys[chain[m]]);
+        // The circle after all insertions, rebuilt backwards: the t-th joiner
+        // takes the insertAt[t]-th slot not taken by a later joiner.
+        circle.assign(count, 0);
+        Fenwick freeSlots(count);
+        for (size_t slot = 0; slot < count; ++slot)
+            freeSlots.Add(slot, 1);
+        for (size_t t = count; t-- > 0;) {
+            const size_t slot = freeSlots.FindNth(insertAt[t]);
+            freeSlots.Add(slot, -1);
+            circle[slot] = byKey[g + t];
         }
-        items[i] = lastItem;
-        keys[i] = lastKey;
-        tree.Set(i, lastKey);
+        for (size_t t = 0; t < count; ++t) {
+            const size_t at = circle[(head + t) % count];
+            sortedItems.push_back(items[at]);
+            sortedKeys.push_back(keys[at]);
+        }
+        for (size_t j = g; j < end; ++j)
+            smaller.Add(byKey[j], 1);
+        g = end;
     }
+    items.swap(sortedItems);
+    keys.swap(sortedKeys);
 }
 
 void ExchangeSortByKeyLiteral(std::vector<void*>& items, std::vector<int16_t>& keys) {

@@ -28,8 +28,13 @@ struct RawGlyph {
     float size = 0;            // points
     fz_point origin{}, end{};  // user space: pen position before and after
     fz_point dir{};            // unit writing direction
-    fz_point tl{}, tr{}, bl{}, br{};
+    // The glyph box, in glyph space, and the glyph's matrix to user space:
+    // only the first and last glyph of a word need its corners.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    fz_matrix m{};
 };
+
+fz_point Corner(const RawGlyph& g, float x, float y) { return fz_transform_point_xy(x, y, g.m); }
 
 struct Collector {
     PageWords* out = nullptr;
@@ -234,21 +239,15 @@ void CollectText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix
             trm.f = item.y;
             const fz_matrix m = fz_concat(trm, ctm);
             const float advance = span->font ? fz_advance_glyph(ctx, span->font, item.gid, span->wmode) : 0;
+            g.m = m;
+            g.origin = fz_transform_point_xy(0, 0, m);
             if (!span->wmode) {
-                g.origin = fz_transform_point_xy(0, 0, m);
                 g.end = fz_transform_point_xy(advance, 0, m);
-                g.bl = fz_transform_point_xy(0, descender, m);
-                g.br = fz_transform_point_xy(advance, descender, m);
-                g.tl = fz_transform_point_xy(0, ascender, m);
-                g.tr = fz_transform_point_xy(advance, ascender, m);
+                g.x0 = 0, g.x1 = advance, g.y0 = descender, g.y1 = ascender;
                 g.dir = Normalized(fz_transform_vector(fz_point{1, 0}, m));
             } else {
-                g.origin = fz_transform_point_xy(0, 0, m);
                 g.end = fz_transform_point_xy(0, -advance, m);
-                g.tl = fz_transform_point_xy(-0.5f, 0, m);
-                g.tr = fz_transform_point_xy(0.5f, 0, m);
-                g.bl = fz_transform_point_xy(-0.5f, -advance, m);
-                g.br = fz_transform_point_xy(0.5f, -advance, m);
+                g.x0 = -0.5f, g.x1 = 0.5f, g.y0 = -advance, g.y1 = 0;
                 g.dir = Normalized(fz_transform_vector(fz_point{0, -1}, m));
             }
             PushGlyph(ctx, c, g);
@@ -294,12 +293,26 @@ bool Continues(const RawGlyph& p, const RawGlyph& g) {
 }
 
 Quad ToQuad(const RawGlyph& first, const RawGlyph& last) {
+    auto fixed = [](fz_point p) { return ASFixedPoint{FixedCoordinate(p.x), FixedCoordinate(p.y)}; };
     Quad q;
-    q.tl = ASFixedPoint{FixedCoordinate(first.tl.x), FixedCoordinate(first.tl.y)};
-    q.bl = ASFixedPoint{FixedCoordinate(first.bl.x), FixedCoordinate(first.bl.y)};
-    q.tr = ASFixedPoint{FixedCoordinate(last.tr.x), FixedCoordinate(last.tr.y)};
-    q.br = ASFixedPoint{FixedCoordinate(last.br.x), FixedCoordinate(last.br.y)};
+    q.tl = fixed(Corner(first, first.x0, first.y1));
+    q.bl = fixed(Corner(first, first.x0, first.y0));
+    q.tr = fixed(Corner(last, last.x1, last.y1));
+    q.br = fixed(Corner(last, last.x1, last.y0));
     return q;
+}
+
+const char* LigatureLetters(char32_t c) {
+    switch (c) {
+    case 0xFB00: return "ff";
+    case 0xFB01: return "fi";
+    case 0xFB02: return "fl";
+    case 0xFB03: return "ffi";
+    case 0xFB04: return "ffl";
+    case 0xFB05:
+    case 0xFB06: return "st";
+    default: return nullptr;
+    }
 }
 
 void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
@@ -331,9 +344,12 @@ void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
         }
         if (!g.extra)
             last = &g;
-        // Every Windows ANSI code page keeps ASCII as it is.
+        // Every Windows ANSI code page keeps ASCII as it is; the Latin
+        // ligatures, which none of them holds, are spelt out.
         if (g.ucs < 0x80)
             word.text += static_cast<char>(g.ucs);
+        else if (const char* letters = LigatureLetters(g.ucs))
+            word.text += letters;
         else
             word.text += orvane::win32::UnicodeCharToAnsi(g.ucs);
         out->chars.push_back(WordChar{g.style, static_cast<uint32_t>(word.text.size())});

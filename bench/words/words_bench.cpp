@@ -130,6 +130,25 @@ bool RunPdftotext(const std::string& pdf, const std::string& out) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool OpenDocument(fz_context* ctx, const std::string& path, _t_PDDoc* doc) {
+    fz_try(ctx) {
+        fz_register_document_handlers(ctx);
+        doc->doc = fz_open_document(ctx, path.c_str());
+        doc->pdf = pdf_specifics(ctx, doc->doc);
+        doc->pageCount = fz_count_pages(ctx, doc->doc);
+    }
+    fz_catch(ctx) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), fz_caught_message(ctx));
+        return false;
+    }
+    return true;
+}
+
+void CloseDocument(fz_context* ctx, fz_document* doc) {
+    fz_try(ctx) fz_drop_document(ctx, doc);
+    fz_catch(ctx) {}
+}
+
 void RunIntoNothing(fz_context* ctx, fz_document* doc, int index) {
     fz_page* page = nullptr;
     fz_device* dev = nullptr;
@@ -167,16 +186,8 @@ int main(int argc, char** argv) {
 
     fz_context* ctx = orvane::host::HostContext();
     _t_PDDoc doc;
-    fz_try(ctx) {
-        fz_register_document_handlers(ctx);
-        doc.doc = fz_open_document(ctx, pdfPath.c_str());
-        doc.pdf = pdf_specifics(ctx, doc.doc);
-        doc.pageCount = fz_count_pages(ctx, doc.doc);
-    }
-    fz_catch(ctx) {
-        std::fprintf(stderr, "cannot open %s: %s\n", pdfPath.c_str(), fz_caught_message(ctx));
+    if (!OpenDocument(ctx, pdfPath, &doc))
         return 1;
-    }
 
     // The floor: MuPDF interpreting the pages into a device that keeps nothing.
     double floor = 1e30;
@@ -215,8 +226,7 @@ int main(int argc, char** argv) {
         peerRan = RunPdftotext(pdfPath, dir + "/pdftotext.txt") && peerRan;
         theirs = std::min(theirs, Seconds(start));
     }
-    fz_try(ctx) fz_drop_document(ctx, doc.doc);
-    fz_catch(ctx) {}
+    CloseDocument(ctx, doc.doc);
 
     std::printf("document: %d pages, %ld words (%s)\n", doc.pageCount, words, pdfPath.c_str());
     std::printf("orvane text export:  %.3f s  %.0f words/s\n", ours, words / ours);

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +14,8 @@ namespace {
 
 struct CodePageState {
     std::mutex lock;
-    UINT codePage = 1252;
+    // Read without the lock: IsDBCSLeadByte runs for every word.
+    std::atomic<UINT> codePage{1252};
     iconv_t toAnsi = reinterpret_cast<iconv_t>(-1);
     // Conversions already made: text runs through one code point at a time.
     std::unordered_map<char32_t, std::string> cache;
@@ -87,7 +89,7 @@ void FillByteTable(CodePageState& s) {
         return;
     s.haveBytes = true;
     char name[32];
-    std::snprintf(name, sizeof name, "CP%u", s.codePage);
+    std::snprintf(name, sizeof name, "CP%u", s.codePage.load());
     iconv_t cd = iconv_open("UTF-32LE", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         const char* alias = s.codePage == 936 ? "GBK" : s.codePage == 932 ? "SHIFT_JIS"
@@ -119,11 +121,7 @@ void FillByteTable(CodePageState& s) {
 
 extern "C" {
 
-WIN32_API UINT GetACP(void) {
-    CodePageState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.codePage;
-}
+WIN32_API UINT GetACP(void) { return State().codePage.load(std::memory_order_relaxed); }
 
 WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
     return LeadByteOf(codePage, testChar) ? TRUE : FALSE;

@@ -235,12 +235,14 @@ TEST_F(TextLayout, CopiesTheHostCannotGiveKeepTheOriginals) {
     }
 }
 
-// The sort's order of equal keys is its own: compare with the literal sort.
+// The sort's order of equal keys is its own: compare with the literal sort on
+// random keys, on few distinct keys, on reversed and nearly sorted keys (the
+// shapes pages have) and on extreme values.
 TEST(ExchangeSort, SameResultAsTheLiteralSortOnRandomInputs) {
     std::mt19937 random(20261227);
-    for (int round = 0; round < 3000; ++round) {
-        const size_t n = random() % 40;
-        const int range = 1 + static_cast<int>(random() % 8);
+    for (int round = 0; round < 6000; ++round) {
+        const size_t n = round < 4000 ? random() % 40 : random() % 400;
+        const int range = 1 + static_cast<int>(random() % (round % 3 == 0 ? 4 : round % 3 == 1 ? 30 : 400));
         std::vector<int16_t> keys(n);
         std::vector<void*> items(n);
         for (size_t i = 0; i < n; ++i) {
@@ -249,13 +251,21 @@ TEST(ExchangeSort, SameResultAsTheLiteralSortOnRandomInputs) {
                 keys[i] = static_cast<int16_t>(random() % 2 ? INT16_MAX : INT16_MIN);
             items[i] = reinterpret_cast<void*>(i + 1);
         }
-        if (round % 7 == 0)
-            std::sort(keys.begin(), keys.end(), std::greater<int16_t>());
+        switch (round % 7) {
+        case 0: std::sort(keys.begin(), keys.end(), std::greater<int16_t>()); break;
+        case 1: std::sort(keys.begin(), keys.end()); break;
+        case 2:   // sorted but for a few keys out of place
+            std::sort(keys.begin(), keys.end());
+            for (int swaps = 0; swaps < 3 && n > 1; ++swaps)
+                std::swap(keys[random() % n], keys[random() % n]);
+            break;
+        default: break;
+        }
         auto fastKeys = keys, literalKeys = keys;
         auto fastItems = items, literalItems = items;
         ExchangeSortByKey(fastItems, fastKeys);
         ExchangeSortByKeyLiteral(literalItems, literalKeys);
-        ASSERT_EQ(fastItems, literalItems) << "round " << round;
+        ASSERT_EQ(fastItems, literalItems) << "round " << round << ", " << n << " keys";
         ASSERT_EQ(fastKeys, literalKeys);
     }
 }

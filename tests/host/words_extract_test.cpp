@@ -109,12 +109,17 @@ TEST_F(WordsExtract, WordsSplitAtBlanksLargeGapsAndLinesInContentOrder) {
 
 TEST_F(WordsExtract, TextInTheSystemCodePage) {
     // WinAnsi bytes: e9 e-acute, 93/94 curly double quotes, 92 right single quote.
+    // Symbol's a is alpha: no 1252 byte holds it. Code 173 is the fi ligature.
     const std::string content = "BT /F1 12 Tf 72 700 Td (caf\xe9 \x93Hi\x94 don\x92t) Tj ET\n"
-                                "BT /F6 12 Tf 72 680 Td (a) Tj ET\n";
-    EXPECT_EQ(Texts(Extract(content)), (std::vector<std::string>{"caf\xe9", "\x93Hi\x94", "don\x92t", "?"}));
+                                "BT /F6 12 Tf 72 680 Td (a) Tj ET\n"
+                                "BT /F8 12 Tf 72 660 Td (\xadnd) Tj ET\n";
+    const std::string resources = "<< /Font << /F8 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                  "/Encoding << /Differences [173 /fi] >> >> >> >>";
+    EXPECT_EQ(Texts(Extract(content, resources)),
+              (std::vector<std::string>{"caf\xe9", "\x93Hi\x94", "don\x92t", "?", "find"}));
     ASSERT_TRUE(orvane::win32::SetSystemCodePage(936));
-    EXPECT_EQ(Texts(Extract(content)),
-              (std::vector<std::string>{"caf\xa8\xa6", "\xa1\xb0Hi\xa1\xb1", "don\xa1\xaft", "\xa6\xc1"}));
+    EXPECT_EQ(Texts(Extract(content, resources)),
+              (std::vector<std::string>{"caf\xa8\xa6", "\xa1\xb0Hi\xa1\xb1", "don\xa1\xaft", "\xa6\xc1", "find"}));
 }
 
 TEST_F(WordsExtract, BadPagesYieldTheWordsTheyHave) {
