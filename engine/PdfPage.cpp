@@ -8,12 +8,23 @@ void CPdfPage::operator delete(void* block) noexcept { ASfree(block); }
 CPdfPage::CPdfPage()
     : m_pageBox(), m_deviceBox(), m_pageNum(0), m_lines(nullptr), m_words(nullptr),
       m_styles(nullptr), m_spans(nullptr), m_regions(nullptr), m_divs(nullptr) {
-    m_words = new CPdfList;
-    m_spans = new CPdfList;
-    m_lines = new CStringArray;
-    m_styles = new CPdfList;
-    m_regions = new CPtrArray;
-    m_divs = new CPdfList;
+    // The memory exception passes on to the caller; the containers made
+    // before it do not stay behind.
+    try {
+        m_words = new CPdfList;
+        m_spans = new CPdfList;
+        m_lines = new CStringArray;
+        m_styles = new CPdfList;
+        m_regions = new CPtrArray;
+        m_divs = new CPdfList;
+    } catch (...) {
+        delete m_words;
+        delete m_spans;
+        delete m_lines;
+        delete m_styles;
+        delete m_regions;
+        throw;
+    }
 }
 
 CPdfPage::~CPdfPage() {

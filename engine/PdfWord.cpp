@@ -7,7 +7,12 @@ void pdfwordstr::operator delete(void* block) noexcept { ASfree(block); }
 
 pdfwordstr::pdfwordstr() : m_fontName(nullptr), m_text(nullptr), m_color(nullptr), m_fontSize(0), m_box(nullptr) {
     m_color = new PDColorValueRec;
-    m_box = new AVRect;
+    try {
+        m_box = new AVRect;
+    } catch (...) {
+        delete m_color;
+        throw;
+    }
     m_fontSize = 0;
     m_text = static_cast<char*>(ASmalloc(PDF_WORD_BUFFER_SIZE));
     m_fontName = static_cast<char*>(ASmalloc(PDF_WORD_BUFFER_SIZE));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,7 +182,12 @@ int main(int argc, char** argv) {
     if (dir.empty())
         dir = fixture::TempDir("words-bench");
     const std::string pdfPath = dir + "/dense.pdf";
-    fixture::WritePdf(DenseDocument(pages), pdfPath);
+    try {
+        fixture::WritePdf(DenseDocument(pages), pdfPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "words_bench: %s\n", e.what());
+        return 1;
+    }
     InstallTables();
 
     fz_context* ctx = orvane::host::HostContext();

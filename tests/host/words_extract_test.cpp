@@ -11,9 +11,10 @@ using wordsfixture::OpenDoc;
 
 namespace {
 
-PageWords Extract(const std::string& content, const std::string& resources = "") {
+PageWords Extract(const std::string& content, const std::string& resources = "", int rotate = 0) {
     fixture::Pdf pdf;
     pdf.pages.push_back(ContentPage(content, resources));
+    pdf.pages.back().rotate = rotate;
     OpenDoc doc(pdf);
     PageWords words;
     fz_page* page = doc.LoadPage(0);
@@ -73,6 +74,17 @@ TEST_F(WordsExtract, GrayRgbCmykAndOtherSpacesWithTheirComponents) {
     EXPECT_LT(spot.value[1], 0x8000);
 }
 
+TEST_F(WordsExtract, IccBasedSpacesByTheirComponentCount) {
+    const PageWords words = Extract("BT /F1 12 Tf /G cs 0.25 sc 72 720 Td (gray) Tj ET\n"
+                                    "BT /F1 12 Tf /C cs 0 0 0 1 sc 72 700 Td (cmyk) Tj ET\n",
+                                    "<< /ColorSpace << /G [/ICCBased << /N 1 >>] /C [/ICCBased << /N 4 >>] >> >>");
+    ASSERT_EQ(Texts(words), (std::vector<std::string>{"gray", "cmyk"}));
+    EXPECT_EQ(FirstStyle(words, 0).color.space, PDDeviceGray);
+    EXPECT_EQ(FirstStyle(words, 0).color.value[0], 0x4000);
+    EXPECT_EQ(FirstStyle(words, 1).color.space, PDDeviceCMYK);
+    EXPECT_EQ(FirstStyle(words, 1).color.value[3], 0x10000);
+}
+
 TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     const PageWords words = Extract("BT /F2 10 Tf 2 0 0 2 0 0 Tm 36 360 Td (Big) Tj ET\n"
                                     "BT /F1 12 Tf 72 700 Td (Hi) Tj ET\n");
@@ -94,6 +106,24 @@ TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     EXPECT_EQ(FirstStyle(words, 1).font->widths['H'], 722);
     EXPECT_EQ(FirstStyle(words, 1).font->widths['i'], 222);
     EXPECT_EQ(FirstStyle(words, 1).font->widths[' '], 278);
+}
+
+TEST_F(WordsExtract, QuadsStayInUserSpaceOnRotatedPagesAndAlongRotatedText) {
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Hi) Tj ET\n"
+                                "BT /F1 12 Tf 0 1 -1 0 300 100 Tm (Upwards text) Tj ET\n";
+    const PageWords plain = Extract(content);
+    const PageWords turned = Extract(content, "", 90);
+    ASSERT_EQ(Texts(plain), (std::vector<std::string>{"Hi", "Upwards", "text"}));
+    ASSERT_EQ(Texts(turned), Texts(plain));
+    for (size_t i = 0; i < plain.words.size(); ++i) {
+        EXPECT_NEAR(Pt(turned.words[i].quad.bl.h), Pt(plain.words[i].quad.bl.h), 0.01) << i;
+        EXPECT_NEAR(Pt(turned.words[i].quad.tr.v), Pt(plain.words[i].quad.tr.v), 0.01) << i;
+    }
+    // Text running up the page: the word's far end is above its start.
+    const Quad& up = plain.words[1].quad;
+    EXPECT_NEAR(Pt(up.bl.v), 100, 0.01);
+    EXPECT_GT(Pt(up.br.v), 100 + 30);
+    EXPECT_NEAR(Pt(up.br.h), Pt(up.bl.h), 0.01);
 }
 
 TEST_F(WordsExtract, WordsSplitAtBlanksLargeGapsAndLinesInContentOrder) {
