@@ -20,6 +20,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,12 @@ int main(int argc, char** argv) {
     if (dir.empty())
         dir = fixture::TempDir("html-bench");
     const std::string pdfPath = dir + "/report.pdf";
-    fixture::WritePdf(ReportDocument(pages), pdfPath);
+    try {
+        fixture::WritePdf(ReportDocument(pages), pdfPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "html_bench: %s\n", e.what());
+        return 1;
+    }
     InstallTables();
 
     _t_PDDoc doc;
