@@ -10,14 +10,17 @@
 
 namespace {
 
+// No code page has a lead byte below 0x80, so plain ASCII never asks.
+bool IsLeadByte(unsigned char ch) { return ch >= 0x80 && IsDBCSLeadByte(ch); }
+
 // Word texts and font names are in the system code page: a search must not
 // match the second byte of a double-byte character. -1 when absent.
 int FindText(const std::string& text, const char* what) {
     const size_t n = std::strlen(what);
     for (size_t pos = 0; pos < text.size();) {
-        if (text.compare(pos, n, what) == 0)
+        if (text[pos] == what[0] && text.compare(pos, n, what) == 0)
             return static_cast<int>(pos);
-        const bool lead = IsDBCSLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size();
+        const bool lead = IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size();
         pos += lead ? 2 : 1;
     }
     return -1;
@@ -39,7 +42,7 @@ std::string SafeFace(const std::string& face) {
     std::string out = face;
     for (size_t i = 0; i < out.size();) {
         const unsigned char ch = static_cast<unsigned char>(out[i]);
-        if (IsDBCSLeadByte(ch)) {
+        if (IsLeadByte(ch)) {
             if (i + 1 >= out.size() || EndsStyleSheetText(static_cast<unsigned char>(out[i + 1]))) {
                 out[i] = '_';
                 if (i + 1 < out.size())
@@ -55,19 +58,13 @@ std::string SafeFace(const std::string& face) {
     return out;
 }
 
-// One colour component (ASFixed, 0 .. 1.0) as a byte. Values outside that range
-// would spill into the neighbouring digits of "#rrggbb".
-int ComponentByte(ASFixed value) {
-    if (value < 0)
-        value = 0;
-    if (value > ASFixedOne)
-        value = ASFixedOne;
-    return value / 257;
-}
-
+// Colour components outside 0 .. 1.0 would spill into the neighbouring digits
+// of "#rrggbb" (or make more than six).
 ASFixed Clamped(ASFixed value) {
     return value < 0 ? 0 : (value > ASFixedOne ? ASFixedOne : value);
 }
+
+int ComponentByte(ASFixed value) { return Clamped(value) / 257; }
 
 void AppendNumber(CString& target, const char* format, int value) {
     char buffer[64];
@@ -140,10 +137,12 @@ CString BuildStyleRule(const char* fontName, int fontSize, const char* colorText
     std::string name = fontName;
     const int comma = FindText(name, ",");
     const int hyphen = FindText(name, "-");
+    const bool bold = Found(FindText(name, "Bold"));
+    const bool italic = !bold && Found(FindText(name, "Italic"));
     const char* styleText = "font-style:normal;";
     std::string face;
-    if (Found(FindText(name, "Bold")) || Found(FindText(name, "Italic"))) {
-        styleText = Found(FindText(name, "Bold")) ? "font-style:Bold;" : "font-style:Italic;";
+    if (bold || italic) {
+        styleText = bold ? "font-style:Bold;" : "font-style:Italic;";
         if (Found(comma))
             face = name.substr(0, static_cast<size_t>(comma));
         else if (Found(hyphen))
@@ -185,13 +184,46 @@ int RegisterWordStyle(CString fontName, int fontSize, CString colorText, CPdfLis
     return -1;
 }
 
-void CPdfPage::CollectStyles() {
-    char color[256];
-    for (int i = 0; i < m_words->GetCount(); ++i) {
-        pdfwordstr* word = static_cast<pdfwordstr*>(m_words->GetAt(i));
+namespace {
+
+// Registers the styles of a page's words in order. Consecutive words mostly
+// share font, size and colour; such a word finds the same style again, so its
+// count is raised without building and searching the rule once more.
+class StyleRegistrar {
+public:
+    explicit StyleRegistrar(CPdfList* styles) : m_styles(styles) {}
+
+    // As RegisterWordStyle: the index of the style found, -1 for a new one.
+    int Register(pdfwordstr* word) {
+        char color[256];
         word->FormatColor(color);
-        RegisterWordStyle(word->m_fontName, word->m_fontSize, color, m_styles);
+        if (m_last >= 0 && word->m_fontSize == m_size && m_font == word->m_fontName && m_color == color) {
+            ++static_cast<wordstyle*>(m_styles->GetAt(m_last))->m_count;
+            return m_last;
+        }
+        const int before = m_styles->GetCount();
+        const int found = RegisterWordStyle(word->m_fontName, word->m_fontSize, color, m_styles);
+        // A style the list could not hold is no style to come back to.
+        m_last = found >= 0 ? found : (m_styles->GetCount() > before ? before : -1);
+        m_font = word->m_fontName;
+        m_size = word->m_fontSize;
+        m_color = color;
+        return found;
     }
+
+private:
+    CPdfList* m_styles;
+    int m_last = -1;
+    std::string m_font, m_color;
+    int m_size = 0;
+};
+
+}  // namespace
+
+void CPdfPage::CollectStyles() {
+    StyleRegistrar registrar(m_styles);
+    for (int i = 0; i < m_words->GetCount(); ++i)
+        registrar.Register(static_cast<pdfwordstr*>(m_words->GetAt(i)));
 }
 
 int CPdfPage::GetBodyStyleIndex() {
@@ -248,13 +280,17 @@ void FinishSpan(SpanState& span, CPdfList* spans) {
     AddOwned(spans, item);
 }
 
-void AppendSeparator(SpanState& span, const AVRect& box) {
+void AppendSeparator(SpanState& span, const AVRect& box, const char* next) {
     if (box.left == span.prevLeft || box.right == span.prevRight || box.left == span.prevRight)
         return;
     const int gap = box.left - span.prevRight;
     if (gap >= 12) {
         for (int n = gap / 12; n > 0; --n)
             span.text += "&#160";
+        // Without its semicolon the reference would run on into a number that
+        // follows ("&#1602021") and swallow it.
+        if (next[0] >= '0' && next[0] <= '9')
+            span.text += ";";
     } else if (gap >= 2) {
         span.text += " ";
     }
@@ -269,13 +305,12 @@ void CPdfPage::BuildSpans() {
     const int body = GetBodyStyleIndex();
 
     SpanState span;
-    char color[256];
+    StyleRegistrar registrar(m_styles);
     for (int i = 0; i < m_words->GetCount(); ++i) {
         pdfwordstr* word = static_cast<pdfwordstr*>(m_words->GetAt(i));
         const AVRect box = *word->m_box;
         const CString html = EscapeWord(word->m_text);
-        word->FormatColor(color);
-        int style = RegisterWordStyle(word->m_fontName, word->m_fontSize, color, m_styles);
+        int style = registrar.Register(word);
         // Every word was registered by CollectStyles; only a style that could
         // not be stored comes back new, and it is then the body's.
         if (style < 0)
@@ -293,7 +328,7 @@ void CPdfPage::BuildSpans() {
                 span.tagOpen = true;
                 span.tagStyle = style;
             }
-            AppendSeparator(span, box);
+            AppendSeparator(span, box, html);
             span.text += html;
         } else {
             FinishSpan(span, m_spans);

@@ -1,6 +1,9 @@
 #include "PdfRegions.h"
 
+#include <cstdint>
 #include <vector>
+
+#include "PdfWordSort.h"
 
 namespace {
 
@@ -15,20 +18,24 @@ bool SpansOverlap(const AVRect& b, const AVRect& r) {
 }  // namespace
 
 void SortRegionsByTop(CPtrArray* regions) {
-    // The exchange sort is not stable, and the merge depends on the order it
-    // leaves boxes of equal top in, so it is kept as it is.
-    const int n = regions->GetSize();
-    for (int i = 0; i + 1 < n; ++i) {
-        AVRect* at = Box(regions, i);
-        for (int j = i; j < n; ++j) {
-            AVRect* other = Box(regions, j);
-            if (at->top < other->top) {
-                const AVRect keep = *at;
-                *at = *other;
-                *other = keep;
-            }
-        }
+    const size_t n = static_cast<size_t>(regions->GetSize());
+    if (n < 2)
+        return;
+    // "Exchange when top[i] < top[j]" is the ascending exchange sort of the
+    // bitwise complements, which reverse the order of any two 16-bit values;
+    // the shared sort gives that order, equal tops included, without the
+    // quadratic cost. The boxes then take their values in that order.
+    std::vector<void*> order(n);
+    std::vector<int16_t> keys(n);
+    std::vector<AVRect> values(n);
+    for (size_t i = 0; i < n; ++i) {
+        values[i] = *Box(regions, static_cast<int>(i));
+        order[i] = &values[i];
+        keys[i] = static_cast<int16_t>(~values[i].top);
     }
+    ExchangeSortByKey(order, keys);
+    for (size_t i = 0; i < n; ++i)
+        *Box(regions, static_cast<int>(i)) = *static_cast<AVRect*>(order[i]);
 }
 
 void MergeRegions(CPtrArray* regions) {

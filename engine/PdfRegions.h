@@ -7,9 +7,9 @@
 #include "host_types.h"
 
 // Sorts the boxes by top, largest first (the lowest box on the page first).
-// An exchange sort: the boxes exchange their values and the pointers stay
-// where they are. It is not stable; boxes of equal top end in the order it
-// gives them. Quadratic in the number of boxes.
+// The result of an exchange sort: the boxes exchange their values and the
+// pointers stay where they are. It is not stable; boxes of equal top end in the
+// order the exchange sort gives them, which the merge depends on.
 void SortRegionsByTop(CPtrArray* regions);
 
 // Sorts the boxes, then joins in one pass each box whose vertical span

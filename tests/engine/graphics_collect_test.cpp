@@ -261,6 +261,14 @@ TEST_F(Graphics, EachTextElementDropsTheFirstRegionItsTextHits) {
     EXPECT_EQ(Regions(), std::vector<std::string>{"200,692,300,792"});
 }
 
+TEST_F(Graphics, TextHittingTwoRegionsDropsOnlyTheFirst) {
+    Path().bbox = UserRect(0, 0, 100, 100);
+    Path().bbox = UserRect(0, 200, 100, 300);
+    C().elements.push_back(TextElement(UserRect(50, 50, 60, 250)));
+    Collect();
+    EXPECT_EQ(Regions(), std::vector<std::string>{"0,492,100,592"});
+}
+
 TEST_F(Graphics, RegionsLeaveTheWalkAsDeviceBoxesInOrder) {
     Path().bbox = UserRect(10, 20, 30, 40);
     Path().bbox = UserRect(-5, 700, 600, 800);

@@ -57,26 +57,32 @@ TEST(RegionSort, LargestTopFirstAndPointersStayInPlace) {
 
 TEST(RegionSort, OrderOfEqualTopsIsTheExchangeSorts) {
     std::mt19937 rng(7);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        const int n = 1 + static_cast<int>(rng() % 40);
+        // Mostly short arrays, some long ones.
+        const int n = 1 + static_cast<int>(rng() % (round % 10 == 0 ? 600 : 40));
         std::vector<AVRect> boxes;
         Boxes array{};
         for (int i = 0; i < n; ++i) {
-            // Few distinct tops, extremes included, so ties and the 16-bit
-            // limits both occur; the left tells the boxes apart.
+            // Mostly few distinct tops, extremes included, so ties and the
+            // 16-bit limits both occur; every third round many distinct ones.
+            // The left tells the boxes apart.
             static const int tops[] = {-32768, -1, 0, 5, 5, 17, 32767};
-            const AVRect b = R(i, tops[rng() % 7], i + 1, static_cast<int>(rng() % 100));
+            const int top = round % 3 == 0 ? static_cast<int>(rng() % 1000) : tops[rng() % 7];
+            const AVRect b = R(i, top, i + 1, static_cast<int>(rng() % 100));
             boxes.push_back(b);
             array.array.Add(new AVRect(b));
         }
         LiteralSort(boxes);
         SortRegionsByTop(&array.array);
+        int differences = 0;
         for (int i = 0; i < n; ++i) {
             const AVRect* got = static_cast<const AVRect*>(array.array.GetAt(i));
-            EXPECT_EQ(got->left, boxes[static_cast<size_t>(i)].left) << "at " << i;
-            EXPECT_EQ(got->top, boxes[static_cast<size_t>(i)].top) << "at " << i;
+            const AVRect& want = boxes[static_cast<size_t>(i)];
+            if (got->left != want.left || got->top != want.top || got->bottom != want.bottom)
+                ++differences;
         }
+        EXPECT_EQ(differences, 0) << "of " << n << " boxes";
     }
 }
 

@@ -241,6 +241,15 @@ TEST_F(HtmlSpans, JoiningAndSeparators) {
     }
 }
 
+TEST_F(HtmlSpans, WideGapBeforeANumberEndsItsReference) {
+    Word("Total", 100, 140, 62);
+    Word("2021", 152, 180, 62);
+    Word("x", 192, 200, 62);
+    Word("7", 203, 210, 62);
+    page->BuildSpans();
+    EXPECT_EQ(SpanTexts(), std::vector<std::string>{"Total&#160;2021&#160x 7"});
+}
+
 TEST_F(HtmlSpans, SpanPositionRulesNumberTheSpansAndMeasureFirstLeftToLastRight) {
     Word("one", 100, 130, 62);
     Word("two", 10, 40, 62);      // joins, left of the previous word
