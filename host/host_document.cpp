@@ -76,6 +76,38 @@ ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
     return bits;
 }
 
+constexpr int kMaxPageTreeDepth = 64;
+
+// Leaves under `node`; a node met twice (a cycle) or too deep counts nothing.
+int CountLeaves(fz_context* ctx, pdf_obj* node, int depth) {
+    if (depth > kMaxPageTreeDepth || pdf_mark_obj(ctx, node)) return 0;
+    int leaves = 0;
+    fz_var(leaves);
+    fz_try(ctx) {
+        pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        if (!pdf_is_array(ctx, kids)) {
+            leaves = 1;
+        } else {
+            int n = pdf_array_len(ctx, kids);
+            for (int i = 0; i < n; ++i)
+                leaves += CountLeaves(ctx, pdf_array_get(ctx, kids, i), depth + 1);
+        }
+    }
+    fz_always(ctx) pdf_unmark_obj(ctx, node);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return leaves;
+}
+
+// The page count: what the page tree says, but never more than the pages it
+// holds, since a damaged tree's /Count may claim any number and the plug-in
+// loops over what the host says.
+int CountPages(fz_context* ctx, pdf_document* pdf) {
+    int claimed = pdf_count_pages(ctx, pdf);
+    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
+    int held = root ? CountLeaves(ctx, root, 0) : 0;
+    return claimed < held ? claimed : held;
+}
+
 ASInt32 DocGetNumPages(PDDoc doc) {
     EnterOperation("PDDocGetNumPages");
     return IsLiveDocument(doc) ? doc->pageCount : 0;
@@ -216,7 +248,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     fz_try(ctx) {
         needs = pdf_needs_password(ctx, pdf);
         if (needs) granted = pdf_authenticate_password(ctx, pdf, password.c_str());
-        if (granted) pages = pdf_count_pages(ctx, pdf);
+        if (granted) pages = CountPages(ctx, pdf);
     }
     fz_catch(ctx) failure = fz_caught_message(ctx);
     if (!granted) {

@@ -74,6 +74,19 @@ TEST_F(Documents, ATruncatedFileIsRepaired) {
     EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 2);
 }
 
+TEST_F(Documents, PageCountIsWhatThePageTreeHolds) {
+    // The tree claims a billion pages and holds one (no xref either: repaired).
+    std::string path = Dir() + "/lies.pdf";
+    WriteBytes(path,
+               "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+               "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1000000000 >> endobj\n"
+               "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >> endobj\n"
+               "trailer << /Root 1 0 R >>\n%%EOF\n");
+    AVDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 1);
+}
+
 TEST_F(Documents, PasswordsAndPermissions) {
     std::string locked = Encrypted(-1, "sesame", "locked.pdf");
     orvane::host::OpenResult r = OpenDocument(locked, "");
