@@ -1,5 +1,6 @@
 // PDF documents and their pages over MuPDF. Every MuPDF call runs inside fz_try;
 // a MuPDF error becomes an error result here and a warning, never a crash.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,35 +78,69 @@ ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
 }
 
 constexpr int kMaxPageTreeDepth = 64;
+constexpr size_t kMaxPages = 1 << 20;
 
-// Leaves under `node`; a node met twice (a cycle) or too deep counts nothing.
-int CountLeaves(fz_context* ctx, pdf_obj* node, int depth) {
-    if (depth > kMaxPageTreeDepth || pdf_mark_obj(ctx, node)) return 0;
-    int leaves = 0;
-    fz_var(leaves);
+// Collects the object numbers of the page objects under `node`, in page order.
+// A node met again on its own path (a cycle), a tree deeper than any real one,
+// and leaves that are no page dictionaries add nothing.
+void CollectPages(fz_context* ctx, pdf_obj* node, int depth, std::vector<int>* pages) {
+    if (depth > kMaxPageTreeDepth || pages->size() >= kMaxPages || pdf_mark_obj(ctx, node))
+        return;
     fz_try(ctx) {
         pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
-        if (!pdf_is_array(ctx, kids)) {
-            leaves = 1;
-        } else {
+        if (pdf_is_array(ctx, kids)) {
             int n = pdf_array_len(ctx, kids);
             for (int i = 0; i < n; ++i)
-                leaves += CountLeaves(ctx, pdf_array_get(ctx, kids, i), depth + 1);
+                CollectPages(ctx, pdf_array_get(ctx, kids, i), depth + 1, pages);
+        } else if (pdf_is_dict(ctx, node) && pdf_is_indirect(ctx, node)) {
+            pages->push_back(pdf_to_num(ctx, node));
         }
     }
     fz_always(ctx) pdf_unmark_obj(ctx, node);
     fz_catch(ctx) fz_rethrow(ctx);
-    return leaves;
 }
 
-// The page count: what the page tree says, but never more than the pages it
-// holds, since a damaged tree's /Count may claim any number and the plug-in
-// loops over what the host says.
-int CountPages(fz_context* ctx, pdf_document* pdf) {
-    int claimed = pdf_count_pages(ctx, pdf);
+// Walks the page tree once and gives MuPDF the result as its page map, so no
+// page lookup walks the tree again: a damaged tree's /Count may claim any
+// number, and MuPDF's own walk can loop forever on some damaged trees. The
+// map is MuPDF's own (page_map_nesting, fwd_page_map and rev_page_map of
+// MuPDF 1.21), released by pdf_drop_page_tree when the document closes.
+// Returns the page count.
+int InstallPageMap(fz_context* ctx, pdf_document* pdf) {
+    std::vector<int> pages;
     pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
-    int held = root ? CountLeaves(ctx, root, 0) : 0;
-    return claimed < held ? claimed : held;
+    if (root) CollectPages(ctx, root, 0, &pages);
+    int n = static_cast<int>(pages.size());
+    if (pdf->page_map_nesting > 0) pdf_drop_page_tree(ctx, pdf);
+    int* forward = fz_malloc_array(ctx, n > 0 ? n : 1, int);
+    pdf_rev_page_map* reverse = nullptr;
+    fz_var(reverse);
+    fz_try(ctx) reverse = fz_malloc_array(ctx, n > 0 ? n : 1, pdf_rev_page_map);
+    fz_catch(ctx) {
+        fz_free(ctx, forward);
+        fz_rethrow(ctx);
+    }
+    for (int i = 0; i < n; ++i) {
+        forward[i] = pages[static_cast<size_t>(i)];
+        reverse[i].page = i;
+        reverse[i].object = pages[static_cast<size_t>(i)];
+    }
+    std::sort(reverse, reverse + n, [](const pdf_rev_page_map& a, const pdf_rev_page_map& b) {
+        return a.object < b.object;
+    });
+    pdf->fwd_page_map = forward;
+    pdf->rev_page_map = reverse;
+    pdf->map_page_count = n;
+    pdf->page_map_nesting = 1;
+    return n;
+}
+
+void DropPdf(fz_context* ctx, pdf_document* pdf) {
+    fz_try(ctx) {
+        while (pdf->page_map_nesting > 0) pdf_drop_page_tree(ctx, pdf);
+        pdf_drop_document(ctx, pdf);
+    }
+    fz_catch(ctx) {}
 }
 
 ASInt32 DocGetNumPages(PDDoc doc) {
@@ -248,7 +283,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     fz_try(ctx) {
         needs = pdf_needs_password(ctx, pdf);
         if (needs) granted = pdf_authenticate_password(ctx, pdf, password.c_str());
-        if (granted) pages = CountPages(ctx, pdf);
+        if (granted) pages = InstallPageMap(ctx, pdf);
     }
     fz_catch(ctx) failure = fz_caught_message(ctx);
     if (!granted) {
@@ -260,8 +295,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
         *error = path + " is damaged and cannot be repaired (no pages found)";
     }
     if (!error->empty()) {
-        fz_try(ctx) pdf_drop_document(ctx, pdf);
-        fz_catch(ctx) {}
+        DropPdf(ctx, pdf);
         return nullptr;
     }
     PDDoc doc = new _t_PDDoc;
@@ -287,8 +321,7 @@ void ClosePdf(PDDoc doc) {
     ForgetFile(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
-    fz_try(ctx) pdf_drop_document(ctx, doc->pdf);
-    fz_catch(ctx) {}
+    DropPdf(ctx, doc->pdf);
     delete doc;
 }
 

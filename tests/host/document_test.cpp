@@ -87,6 +87,33 @@ TEST_F(Documents, PageCountIsWhatThePageTreeHolds) {
     EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 1);
 }
 
+// A fuzzer's find: after repair the page tree holds an inline node whose kids
+// are all null; MuPDF's own page lookup never returns on it.
+TEST_F(Documents, ADamagedPageTreeGivesNoPagesAndNoHang) {
+    static const char kBytes[] =
+        "\x25\x50\x44\x46\x2d\x31\x2e\x64\xb6\x0a\x0a\x31\x20\x30\x20\x6f\x62\x6a\x0a\x3c\x3c\x2f\x54\x79"
+        "\x70\x65\x2f\x43\x61\x74\x61\x6c\x6f\x67\x2f\x50\x61\x67\x65\x73\x20\x32\x20\x30\x20\x52\x3e\x3e"
+        "\x62\x6a\x0a\x0a\x32\x20\x30\x20\x6f\x62\x6a\x0a\x3c\x3c\x2f\x54\x79\x04\x00\x65\x73\x7f\x13\x2f"
+        "\x43\x6f\x75\x6e\x74\x20\x39\x2f\x4b\x69\x64\x73\x5b\x31\x31\x01\x00\x7f\xfc\x7b\x72\x03\xc0\x36"
+        "\x20\x30\x44\x46\x2d\x31\x2e\xc2\xc2\xb6\x0a\x6a\x0a\x3c\x3c\x2f\x54\x79\x04\x00\x65\x73\x7f\x13"
+        "\x2f\x43\x6f\x75\x6e\x74\x20\x39\x2f\x4b\x69\x64\x73\x5b\x31\x31\x01\x00\x7f\xfc\x7b\x72\x03\xc0"
+        "\x36\x20\x30\x44\x46\x2d\x31\x2e\xc2\xc2\xb6\x0a\x3e\x0a\x62\x6a\x0a\x65\x6e\x64\xff\x52\x5d\x3e"
+        "\x3e\x65\x21\x3e\x0a\x62\x6a\x0a\x65\x6e\x64\xff\x52\x5d\x3e\x3e\x65\x21\x6e\x73";
+    std::string path = Dir() + "/loop.pdf";
+    WriteBytes(path, std::string(kBytes, sizeof kBytes - 1));
+    orvane::host::OpenResult r = OpenDocument(path);
+    if (r.doc) {
+        PDDoc pd = orvane::host::DocumentOf(r.doc);
+        for (int i = 0; i < numPages(pd); ++i) {
+            PDPage page = acquire(pd, i);
+            if (page) release(page);
+        }
+    } else {
+        EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
+}
+
 TEST_F(Documents, PasswordsAndPermissions) {
     std::string locked = Encrypted(-1, "sesame", "locked.pdf");
     orvane::host::OpenResult r = OpenDocument(locked, "");
