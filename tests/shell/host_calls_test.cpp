@@ -28,3 +28,43 @@ TEST(HostCallsDeath, AnEmptySlotTrapsNamingTableAndSelector) {
 }
 
 }  // namespace
+
+namespace {
+
+class HostFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        orvane::host::StartHost();
+        ASSERT_TRUE(orvane::host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)"));
+    }
+    void TearDown() override { orvane::host::StopHost(); }
+};
+
+// A guarded call in the plug-in's manner; answers 1 when the host raised.
+int GuardedAllocation(void** block) {
+    HostExceptionFrame frame;
+    ASPushExceptionFrame(&frame, &RestoreFrame);
+    if (setjmp(frame) == 0) {
+        *block = ASmalloc(64);
+        ASPopExceptionFrame();
+        return 0;
+    }
+    ASPopExceptionFrame();
+    return 1;
+}
+
+TEST_F(HostFrames, RestoreFrameBringsARaiseBackToTheGuardedFunction) {
+    void* block = nullptr;
+    EXPECT_EQ(GuardedAllocation(&block), 0);
+    ASSERT_NE(block, nullptr);
+    ASfree(block);
+    block = nullptr;
+    orvane::host::RaiseInOperation("ASmalloc", 9);
+    EXPECT_EQ(GuardedAllocation(&block), 1);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(ASGetErrorCode(), 9);
+    EXPECT_EQ(orvane::host::ExceptionFrameDepth(), 0);
+    EXPECT_EQ(orvane::host::LiveBlocks(), 0);
+}
+
+}  // namespace
