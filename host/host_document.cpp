@@ -1,6 +1,5 @@
 // PDF documents and their pages over MuPDF. Every MuPDF call runs inside fz_try;
 // a MuPDF error becomes an error result here and a warning, never a crash.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,66 +79,115 @@ ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
 constexpr int kMaxPageTreeDepth = 64;
 constexpr size_t kMaxPages = 1 << 20;
 
-// Collects the object numbers of the page objects under `node`, in page order.
-// A node met again on its own path (a cycle), a tree deeper than any real one,
-// and leaves that are no page dictionaries add nothing.
-void CollectPages(fz_context* ctx, pdf_obj* node, int depth, std::vector<int>* pages) {
-    if (depth > kMaxPageTreeDepth || pages->size() >= kMaxPages || pdf_mark_obj(ctx, node))
-        return;
+// A leaf of the page tree that is a page: an indirect dictionary of type /Page
+// (or of no type, as lenient readers accept).
+bool IsPageLeaf(fz_context* ctx, pdf_obj* node) {
+    if (!pdf_is_indirect(ctx, node) || !pdf_is_dict(ctx, node)) return false;
+    pdf_obj* type = pdf_dict_get(ctx, node, PDF_NAME(Type));
+    return !type || pdf_name_eq(ctx, type, PDF_NAME(Page));
+}
+
+// How MuPDF's page lookup tells an inner node of the tree from a leaf.
+bool IsPagesNode(fz_context* ctx, pdf_obj* node) {
+    pdf_obj* type = pdf_dict_get(ctx, node, PDF_NAME(Type));
+    if (type) return pdf_name_eq(ctx, type, PDF_NAME(Pages));
+    return pdf_dict_get(ctx, node, PDF_NAME(Kids)) && !pdf_dict_get(ctx, node, PDF_NAME(MediaBox));
+}
+
+struct PageTree {
+    std::vector<int> pages;   // object numbers of the page objects, in page order
+    bool damaged = false;     // MuPDF's own lookup cannot be trusted on it
+};
+
+// Walks the inner node `node`: its pages go to `tree`; returns how many.
+int WalkPages(fz_context* ctx, pdf_obj* node, int depth, PageTree* tree) {
+    if (depth > kMaxPageTreeDepth || tree->pages.size() >= kMaxPages || pdf_mark_obj(ctx, node)) {
+        tree->damaged = true;   // too deep, too big, or a cycle
+        return 0;
+    }
+    int leaves = 0;
+    fz_var(leaves);
     fz_try(ctx) {
         pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
-        if (pdf_is_array(ctx, kids)) {
-            int n = pdf_array_len(ctx, kids);
-            for (int i = 0; i < n; ++i)
-                CollectPages(ctx, pdf_array_get(ctx, kids, i), depth + 1, pages);
-        } else if (pdf_is_dict(ctx, node) && pdf_is_indirect(ctx, node)) {
-            pages->push_back(pdf_to_num(ctx, node));
+        int n = pdf_array_len(ctx, kids);
+        if (!pdf_is_array(ctx, kids) || (depth > 0 && !pdf_is_indirect(ctx, node)))
+            tree->damaged = true;
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* kid = pdf_array_get(ctx, kids, i);
+            if (IsPagesNode(ctx, kid)) {
+                leaves += WalkPages(ctx, kid, depth + 1, tree);
+            } else if (IsPageLeaf(ctx, kid) && tree->pages.size() < kMaxPages) {
+                tree->pages.push_back(pdf_to_num(ctx, kid));
+                ++leaves;
+            } else {
+                tree->damaged = true;   // a leaf that is no page
+            }
         }
+        // Lookups skip whole subtrees by their /Count, so it must be right.
+        if (pdf_dict_get_int(ctx, node, PDF_NAME(Count)) != leaves) tree->damaged = true;
     }
     fz_always(ctx) pdf_unmark_obj(ctx, node);
     fz_catch(ctx) fz_rethrow(ctx);
+    return leaves;
 }
 
-// Walks the page tree once and gives MuPDF the result as its page map, so no
-// page lookup walks the tree again: a damaged tree's /Count may claim any
-// number, and MuPDF's own walk can loop forever on some damaged trees. The
-// map is MuPDF's own (page_map_nesting, fwd_page_map and rev_page_map of
-// MuPDF 1.21), released by pdf_drop_page_tree when the document closes.
-// Returns the page count.
-int InstallPageMap(fz_context* ctx, pdf_document* pdf) {
-    std::vector<int> pages;
+// Copies what a page inherits from its ancestors onto the page itself, so it
+// keeps it under a new parent. The walk up is bounded: parents may form a cycle.
+void KeepInherited(fz_context* ctx, pdf_obj* page) {
+    static pdf_obj* const kKeys[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox),
+                                     PDF_NAME(Rotate)};
+    for (pdf_obj* key : kKeys) {
+        if (pdf_dict_get(ctx, page, key)) continue;
+        pdf_obj* node = pdf_dict_get(ctx, page, PDF_NAME(Parent));
+        for (int up = 0; node && up < kMaxPageTreeDepth; ++up) {
+            pdf_obj* value = pdf_dict_get(ctx, node, key);
+            if (value) {
+                pdf_dict_put(ctx, page, key, value);
+                break;
+            }
+            node = pdf_dict_get(ctx, node, PDF_NAME(Parent));
+        }
+    }
+}
+
+// Replaces a damaged page tree, in memory only, by one flat node over the
+// pages found, so MuPDF's lookups walk a tree that is sound.
+void RebuildPageTree(fz_context* ctx, pdf_document* pdf, const std::vector<int>& pages) {
+    pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Root));
+    if (!pdf_is_dict(ctx, catalog)) return;
+    pdf_obj* root = pdf_add_new_dict(ctx, pdf, 4);
+    fz_try(ctx) {
+        pdf_obj* kids = pdf_dict_put_array(ctx, root, PDF_NAME(Kids), static_cast<int>(pages.size()));
+        pdf_dict_put(ctx, root, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_dict_put_int(ctx, root, PDF_NAME(Count), static_cast<int64_t>(pages.size()));
+        for (int num : pages) {
+            pdf_obj* page = pdf_new_indirect(ctx, pdf, num, 0);
+            pdf_array_push_drop(ctx, kids, page);
+            KeepInherited(ctx, page);
+            pdf_dict_put(ctx, page, PDF_NAME(Parent), root);
+        }
+        pdf_dict_put(ctx, catalog, PDF_NAME(Pages), root);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, root);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// The number of pages, after making sure MuPDF can look each of them up: a
+// damaged tree's /Count may claim any number (and the plug-in loops over what
+// the host says), and MuPDF's own lookup can loop forever on some damaged trees.
+int CountPages(fz_context* ctx, pdf_document* pdf) {
+    PageTree tree;
     pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
-    if (root) CollectPages(ctx, root, 0, &pages);
-    int n = static_cast<int>(pages.size());
-    if (pdf->page_map_nesting > 0) pdf_drop_page_tree(ctx, pdf);
-    int* forward = fz_malloc_array(ctx, n > 0 ? n : 1, int);
-    pdf_rev_page_map* reverse = nullptr;
-    fz_var(reverse);
-    fz_try(ctx) reverse = fz_malloc_array(ctx, n > 0 ? n : 1, pdf_rev_page_map);
-    fz_catch(ctx) {
-        fz_free(ctx, forward);
-        fz_rethrow(ctx);
-    }
-    for (int i = 0; i < n; ++i) {
-        forward[i] = pages[static_cast<size_t>(i)];
-        reverse[i].page = i;
-        reverse[i].object = pages[static_cast<size_t>(i)];
-    }
-    std::sort(reverse, reverse + n, [](const pdf_rev_page_map& a, const pdf_rev_page_map& b) {
-        return a.object < b.object;
-    });
-    pdf->fwd_page_map = forward;
-    pdf->rev_page_map = reverse;
-    pdf->map_page_count = n;
-    pdf->page_map_nesting = 1;
-    return n;
+    if (pdf_is_dict(ctx, root))
+        WalkPages(ctx, root, 0, &tree);
+    else
+        tree.damaged = true;
+    if (tree.damaged) RebuildPageTree(ctx, pdf, tree.pages);
+    return static_cast<int>(tree.pages.size());
 }
 
 void DropPdf(fz_context* ctx, pdf_document* pdf) {
-    fz_try(ctx) {
-        while (pdf->page_map_nesting > 0) pdf_drop_page_tree(ctx, pdf);
-        pdf_drop_document(ctx, pdf);
-    }
+    fz_try(ctx) pdf_drop_document(ctx, pdf);
     fz_catch(ctx) {}
 }
 
@@ -283,7 +331,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     fz_try(ctx) {
         needs = pdf_needs_password(ctx, pdf);
         if (needs) granted = pdf_authenticate_password(ctx, pdf, password.c_str());
-        if (granted) pages = InstallPageMap(ctx, pdf);
+        if (granted) pages = CountPages(ctx, pdf);
     }
     fz_catch(ctx) failure = fz_caught_message(ctx);
     if (!granted) {

@@ -14,7 +14,6 @@ declare -A seeds=(
 )
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 for target in build-fuzz/bin/*_fuzz; do
   name=$(basename "$target" _fuzz)
   work=$(mktemp -d)

@@ -87,6 +87,38 @@ TEST_F(Documents, PageCountIsWhatThePageTreeHolds) {
     EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 1);
 }
 
+// A tree whose /Count lies is rebuilt flat; its pages keep what they inherit.
+TEST_F(Documents, ARebuiltPageTreeKeepsInheritedBoxesAndRotation) {
+    std::string path = Dir() + "/inherit.pdf";
+    WriteBytes(path,
+               "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+               "2 0 obj << /Type /Pages /Kids [4 0 R 3 0 R] /Count 7 >> endobj\n"
+               "4 0 obj << /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1"
+               " /MediaBox [0 0 200 100] /Rotate 90 >> endobj\n"
+               "5 0 obj << /Type /Page /Parent 4 0 R >> endobj\n"
+               "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >> endobj\n"
+               "trailer << /Root 1 0 R >>\n%%EOF\n");
+    AVDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    PDDoc pd = orvane::host::DocumentOf(doc);
+    ASSERT_EQ(numPages(pd), 2);
+    auto layout = TableProc<PDPageGetLayoutBoxPROTO>("PDModel", PDPageGetLayoutBoxSEL);
+    const int expected[][2] = {{200, 100}, {300, 400}};
+    for (int i = 0; i < 2; ++i) {
+        PDPage page = acquire(pd, i);
+        ASSERT_NE(page, nullptr);
+        ASFixedRect box{};
+        layout(page, &box);
+        EXPECT_EQ(box.right, expected[i][0] * 65536) << i;
+        EXPECT_EQ(box.top, expected[i][1] * 65536) << i;
+        release(page);
+    }
+    // The displayed first page is turned a quarter: 100 points wide.
+    EXPECT_NEAR(orvane::host::ViewWidthOf(orvane::host::PageViewOf(doc)), 100 * 65536.0 / 51000,
+                1e-6);
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
+}
+
 // A fuzzer's find: after repair the page tree holds an inline node whose kids
 // are all null; MuPDF's own page lookup never returns on it.
 TEST_F(Documents, ADamagedPageTreeGivesNoPagesAndNoHang) {
