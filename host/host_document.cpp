@@ -1,14 +1,13 @@
 // PDF documents and their pages over MuPDF. Every MuPDF call runs inside fz_try;
 // a MuPDF error becomes an error result here and a warning, never a crash.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <set>
-
-#include <climits>
-#include <cstdlib>
 
 #include "host_internal.h"
 #include "host_modules.h"
@@ -33,6 +32,11 @@ DocumentState& S() {
 void QuietMuPdf(void*, const char*) {}
 
 bool HasPdfHeader(const std::string& path, std::string* error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        *error = path + " is a folder, not a PDF file";
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         *error = "cannot open " + path + ": " + std::strerror(errno);

@@ -60,6 +60,9 @@ TEST_F(Documents, FilesThatCannotBeOpenedGiveAOneLineReason) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(path), std::string::npos) << "names the file: " << r.error;
     }
+    orvane::host::OpenResult folder = OpenDocument(Dir());
+    EXPECT_EQ(folder.doc, nullptr);
+    EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
     EXPECT_EQ(orvane::host::OpenDocumentCount(), 0);
 }
 
