@@ -243,8 +243,6 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     return page;
 }
 
-bool IsLivePage(PDPage page) { return page && S().livePages.count(page); }
-
 void DropPage(PDPage page) {
     S().pages.erase({page->doc, page->index});
     S().livePages.erase(page);
@@ -313,6 +311,7 @@ int LiveAcquiredPages() {
 }
 
 bool IsLiveDocument(PDDoc doc) { return doc && S().docs.count(doc); }
+bool IsLivePage(PDPage page) { return page && S().livePages.count(page); }
 
 PDDoc OpenPdf(const std::string& path, const std::string& password, std::string* error) {
     if (!HasPdfHeader(path, error)) return nullptr;
