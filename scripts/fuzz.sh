@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the image readers and of the host's PDF handling
+# and command line
 # (clang, ASan + UBSan), seeds each from the conformance suites or the examples,
 # and runs it for a bounded time; fails when a
 # target finds a crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
@@ -16,7 +17,7 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_TESTS=OFF >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_host_pdf
+cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_host_pdf fuzz_command_line
 
 declare -A seeds=(
   [bmp]="bmpsuite/*/*.bmp"
@@ -27,7 +28,7 @@ declare -A seeds=(
 mkdir -p "$dir/corpus/host_pdf"
 cp -n examples/*.pdf fuzz/regressions/host_pdf/* "$dir/corpus/host_pdf/" 2>/dev/null || true
 pids=()
-for format in bmp png jpeg ico host_pdf; do
+for format in bmp png jpeg ico host_pdf command_line; do
   corpus="$dir/corpus/$format"
   mkdir -p "$corpus" "$dir/artifacts"
   if [ -d "$testdata" ]; then
@@ -43,7 +44,7 @@ for format in bmp png jpeg ico host_pdf; do
 done
 
 status=0
-formats=(bmp png jpeg ico host_pdf)
+formats=(bmp png jpeg ico host_pdf command_line)
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
     echo "fuzz_${formats[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/fuzz_${formats[$i]}.log" || true)"
