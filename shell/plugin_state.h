@@ -1,0 +1,5 @@
+#pragma once
+
+#include "host_types.h"
+
+extern ASExtension g_extensionId;
