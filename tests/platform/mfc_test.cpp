@@ -58,7 +58,7 @@ TEST(CStringTest, FormatAndBuffers) {
 // Code page 936: 0x81 leads a two-byte character whose trail 0x5C is a
 // backslash in ASCII; a search must not find it.
 TEST(CStringTest, SearchesStepOverDoubleByteCharacters) {
-    ASSERT_TRUE(win32::SetSystemCodePage(936));
+    ASSERT_TRUE(orvane::win32::SetSystemCodePage(936));
     CString s("\x81\x5C\\x\x81\x5C");
     EXPECT_EQ(s.Find('\\'), 2);
     EXPECT_EQ(s.Find("\\x"), 2);
@@ -67,7 +67,7 @@ TEST(CStringTest, SearchesStepOverDoubleByteCharacters) {
     CString lower("\x81\x61 a");
     lower.MakeUpper();
     EXPECT_EQ(std::string(lower), "\x81\x61 A") << "a trail byte is no letter";
-    win32::SetSystemCodePage(1252);
+    orvane::win32::SetSystemCodePage(1252);
 }
 #endif
 
