@@ -42,7 +42,7 @@ struct Resource {
 };
 
 std::mutex g_lock;
-std::vector<Resource*> g_resources;   // entries stay allocated: handles point at them
+std::vector<Resource*>& g_resources = *new std::vector<Resource*>;   // never freed: handles point at its entries
 
 Resource* Lookup(HMODULE module, LPCSTR name, LPCSTR type) {
     ResourceKey t = ResourceKey::From(type), n = ResourceKey::From(name);
