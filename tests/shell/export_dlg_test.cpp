@@ -251,12 +251,12 @@ TEST_F(ExportDlgTest, EnterInAPageFieldClosesWithTheValueUnchecked) {
         BoxLog log;
         Then([&c](HWND d) { drv::Click(Item(d, c.field)); });
         Then([&c](HWND) { ReplaceText(c.value); });
-        Then([&c](HWND d) {
+        Then([](HWND d) {
             drv::StartRecording();
             drv::PressKey(VK_RETURN);
-            std::vector<drv::MessageRecord> log = drv::StopRecording();
+            std::vector<drv::MessageRecord> sent = drv::StopRecording();
             bool commandFirst = false;
-            for (const drv::MessageRecord& m : log) {
+            for (const drv::MessageRecord& m : sent) {
                 if (m.message == WM_SETFOCUS || m.message == WM_KILLFOCUS) break;
                 if (m.hwnd == d && m.message == WM_COMMAND && LOWORD(m.wParam) == IDOK) {
                     commandFirst = true;
