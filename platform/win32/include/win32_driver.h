@@ -75,6 +75,10 @@ WIN32_API HWND FindTopLevel(const char* caption);     // visible, newest first
 // and, when given, its class (case-insensitive); visible ones first.
 WIN32_API HWND FindControl(HWND parent, const char* text, const char* className = nullptr);
 WIN32_API HWND FindControlById(HWND parent, int id);  // the topmost of that id
+// The control a label names, as a person reads a form: the first control after
+// the static `label` among its siblings that is not a static or a group box
+// (for "From" in "Export Pages", the From edit). Null when there is none.
+WIN32_API HWND FindLabelled(HWND parent, const char* label);
 WIN32_API std::string Text(HWND hwnd);
 WIN32_API std::string ClassName(HWND hwnd);
 WIN32_API bool IsMessageBox(HWND hwnd);
