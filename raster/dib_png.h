@@ -26,7 +26,7 @@ public:
 private:
     // The parts that run under libpng's jump buffer; each answers the failure
     // text, or null.
-    const char* DecodeRows(FILE* file, png_struct_def* png, png_info_def* info, uint8_t** row);
+    const char* DecodeRows(FILE* file, png_struct_def* png, png_info_def* info);
     const char* EncodeRows(FILE* file, png_struct_def* png, png_info_def* info, uint8_t** row,
                            uint8_t** palette);
 };
