@@ -4,9 +4,11 @@
 
 #include "dib_image.h"
 
-// The BMP codec. Objects of this class are temporaries of
-// CDibImage::WriteTo (a view of the image being saved) and CDibImage::ReadFrom
-// (holding the image taken over, which Decode replaces).
+// The BMP codec (Windows bitmaps: info and core headers, RLE8, RLE4, bit fields).
+// Objects of this class are temporaries of CDibImage::WriteTo (a view of the
+// image being saved) and CDibImage::ReadFrom (holding the image taken over,
+// which Decode replaces). Both return false on failure, with a text in
+// m_szLastError where the format has one.
 class CDibImageBmp : public CDibImage {
 public:
     CDibImageBmp() : CDibImage(IMAGE_FORMAT_BMP) {}

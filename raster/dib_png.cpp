@@ -21,10 +21,6 @@ const char kReadFailed[] = "Error reading PNG file";
 const char kWriteFailed[] = "Error saving PNG file";
 const char kNoMemory[] = "Can't allocate memory";
 
-}  // namespace
-
-namespace {
-
 // Asks libpng for rows that fit the image depth they will be stored in: palette
 // images of 1, 4 or 8 bits, grey images of 1, 4 or 8 bits, or 8-bit RGB. Alpha
 // and tRNS are composed onto the background, so they never reach the rows.

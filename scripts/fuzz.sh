@@ -6,8 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 dir=${2:-build-fuzz}
-testdata=${ORVANE_TESTDATA_DIR:-$(cd .. && pwd)/shared/testdata}
-[ -d "$testdata" ] || testdata=/work/shared/testdata
+# The suites lie beside the checkout (../shared/testdata), or beside the folder
+# of worktrees; ORVANE_TESTDATA_DIR names another place.
+testdata=${ORVANE_TESTDATA_DIR:-}
+if [ -z "$testdata" ]; then
+  for candidate in ../shared/testdata ../../shared/testdata; do
+    [ -d "$candidate" ] && { testdata=$(cd "$candidate" && pwd); break; }
+  done
+fi
+[ -n "$testdata" ] || echo "fuzz: no conformance suites found; starting from empty corpora" >&2
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -27,7 +34,7 @@ pids=()
 for format in bmp png jpeg ico; do
   corpus="$dir/corpus/$format"
   mkdir -p "$corpus" "$dir/artifacts"
-  if [ -d "$testdata" ]; then
+  if [ -n "$testdata" ]; then
     # shellcheck disable=SC2086
     for f in "$testdata"/${seeds[$format]}; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
   fi
