@@ -437,8 +437,12 @@ void CDibImage::SwapRedBlueInRow(uint8_t* row, int32_t length) const {
 
 namespace {
 
-// Where a channel's field lies and how to bring it to 8 bits: the field's top bit
-// lands on bit 7 and, for narrow fields, the low bits stay 0.
+// Where a channel's field lies and how to bring it to 8 bits. Fields of 5 bits
+// and more keep their top bit on bit 7 and leave the low bits 0, as the common
+// 5-5-5 and 5-6-5 layouts are read; narrower ones would turn too dark that way
+// (a 2-bit field would reach 192 at most) and are scaled to the full range.
+constexpr int kNarrowField = 5;
+
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;   // lowest bit of the field
@@ -452,7 +456,9 @@ struct Channel {
     uint8_t Of(uint32_t v) const {
         if (!mask) return 0;
         const uint32_t field = (v & mask) >> shift;
-        return width >= 8 ? uint8_t(field >> (width - 8)) : uint8_t(field << (8 - width));
+        if (width >= 8) return uint8_t(field >> (width - 8));
+        if (width >= kNarrowField) return uint8_t(field << (8 - width));
+        return uint8_t((field * 255 + ((1u << width) - 1) / 2) / ((1u << width) - 1));
     }
 };
 

@@ -253,6 +253,9 @@ TEST(BmpCodec, BitFieldFiles) {
         {"32-bit BI_RGB", 32, BI_RGB, {}, {0x11, 0x22, 0x33, 0x44}, 0x332211},
         {"32-bit default masks", 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, {0x11, 0x22, 0x33, 0x44}, 0x332211},
         {"32-bit moved fields", 32, BI_BITFIELDS, {0xFF000000, 0xFF0, 0xFF0000}, {0x10, 0x32, 0x54, 0x76}, 0x762154},
+        // Fields narrower than 5 bits reach the full range: 2-3-1 with all set.
+        {"16-bit 2-3-1", 16, BI_BITFIELDS, {0x30, 0x0E, 0x01}, {0x3F, 0, 0, 0}, 0xFFFFFF},
+        {"16-bit 2-3-1, middle values", 16, BI_BITFIELDS, {0x30, 0x0E, 0x01}, {0x14, 0, 0, 0}, 0x554900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
