@@ -294,3 +294,23 @@ TEST(JpegCodec, SameFileAndPixelsAsLibjpegOnRgbRows) {
                 << x << "," << r;
         }
 }
+
+TEST(JpegCodec, PicturesTooLargeToHoldAreRefusedBeforeDecoding) {
+    std::vector<uint8_t> file = WriteJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 128));
+    ASSERT_FALSE(file.empty());
+    // Patch the frame to 60000 x 60000 (3.6e9 pixels).
+    bool patched = false;
+    for (size_t i = 2; i + 8 < file.size() && !patched; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+            file[i + 5] = 0xEA;
+            file[i + 6] = 0x60;
+            file[i + 7] = 0xEA;
+            file[i + 8] = 0x60;
+            patched = true;
+        }
+    ASSERT_TRUE(patched);
+    TestImage image(2, 2, 8);
+    EXPECT_FALSE(rastertest::ReadImage(image, file, IMAGE_FORMAT_JPEG));
+    EXPECT_STREQ(image.m_szLastError, "Can't allocate memory");
+    EXPECT_FALSE(image.IsValid());
+}
