@@ -145,9 +145,15 @@ bool CDibImageBmp::Decode(FILE* file) {
 
         const size_t imageBytes = size_t(m_stride) * size_t(h);
         if (fileBits == 16) {
+            // In place, from the last row back, as ExpandMaskedPixels does; rows
+            // the stream did not reach are black without being expanded, so a
+            // cut file costs no work for the pixels it lacks.
             const size_t sourceStride = size_t((w + 1) / 2) * 4;
-            ReadOrClear(file, m_pBits, sourceStride * size_t(h));
-            ExpandMaskedPixels(m_pBits, masks[0], masks[1], masks[2], 16);
+            const size_t got = ReadOrClear(file, m_pBits, sourceStride * size_t(h));
+            const int32_t rows = int32_t(std::min<size_t>(size_t(h), (got + sourceStride - 1) / sourceStride));
+            memset(m_pBits + size_t(rows) * size_t(m_stride), 0, size_t(h - rows) * size_t(m_stride));
+            for (int32_t y = rows - 1; y >= 0; --y)
+                ExpandMaskedRow(m_pBits + size_t(y) * sourceStride, y, masks[0], masks[1], masks[2], 16);
         } else if (fileBits == 32) {
             // Plain 32-bit files hold blue, green, red and one unused byte.
             if (compression == BI_RGB) {
@@ -161,7 +167,10 @@ bool CDibImageBmp::Decode(FILE* file) {
             rowBuffer = static_cast<uint8_t*>(malloc(sourceStride));
             if (!rowBuffer) throw "can't allocate memory";
             for (int32_t y = 0; y < h; ++y) {
-                ReadOrClear(file, rowBuffer, sourceStride);
+                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) {
+                    memset(m_pBits + size_t(y) * size_t(m_stride), 0, size_t(h - y) * size_t(m_stride));
+                    break;
+                }
                 ExpandMaskedRow(rowBuffer, y, masks[0], masks[1], masks[2], 32);
             }
             free(rowBuffer);
