@@ -24,8 +24,8 @@ public:
     static bool ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header);
 
 private:
-    bool DecodeRle8(FILE* file);
-    bool DecodeRle4(FILE* file);
-    // Top-down files are read like bottom-up ones, then turned over in place.
-    void TurnRowsOver();
+    // Row 0 of the run-length data is the bottom row of the picture, or the
+    // top one in a top-down file.
+    bool DecodeRle8(FILE* file, bool topDown);
+    bool DecodeRle4(FILE* file, bool topDown);
 };

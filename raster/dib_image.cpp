@@ -137,6 +137,14 @@ void CDibImage::SetLastErrorText(const char* text) {
 // Layout
 
 uint8_t* CDibImage::Create(int32_t width, int32_t height, uint16_t bpp) {
+    return Allocate(width, height, bpp, false);
+}
+
+uint8_t* CDibImage::CreateCleared(int32_t width, int32_t height, uint16_t bpp) {
+    return Allocate(width, height, bpp, true);
+}
+
+uint8_t* CDibImage::Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared) {
     GiveUpDib();
     const uint16_t depth = NormalisedDepth(bpp);
     const uint32_t colors = ColorTableSize(depth);
@@ -169,7 +177,7 @@ uint8_t* CDibImage::Create(int32_t width, int32_t height, uint16_t bpp) {
     m_stride = int32_t(stride64);
     m_colorKind = depth <= 8 ? 1 : 2;
 
-    m_pDib = static_cast<uint8_t*>(malloc(GetDibSize()));
+    m_pDib = static_cast<uint8_t*>(cleared ? calloc(GetDibSize(), 1) : malloc(GetDibSize()));
     if (!m_pDib) return nullptr;
     memcpy(m_pDib, &m_header, sizeof m_header);
     m_pBits = GetBits();
