@@ -103,7 +103,7 @@ bool CDibImageBmp::Decode(FILE* file) {
         const bool topDown = info.biHeight < 0;
         const long long height = topDown ? -static_cast<long long>(info.biHeight) : info.biHeight;
         if (info.biWidth <= 0 || height <= 0 || height > INT32_MAX) throw "Can't allocate memory";
-        if (!CreateCleared(info.biWidth, int32_t(height), info.biBitCount)) throw "Can't allocate memory";
+        if (!Create(info.biWidth, int32_t(height), info.biBitCount)) throw "Can't allocate memory";
 
         const uint16_t fileBits = info.biBitCount;
         const uint32_t compression = info.biCompression;
@@ -143,18 +143,26 @@ bool CDibImageBmp::Decode(FILE* file) {
         SeekTo(file, offBits ? start + offBits
                              : tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * entrySize);
 
-        // The block comes cleared, so what the stream does not provide (a cut
-        // file, pixels no run reaches) is black or palette entry 0, and costs
-        // nothing. Every file row lands straight on its image row: top-down
-        // files from the top, the others from the bottom.
+        // Every file row lands straight on its image row: top-down files from
+        // the top, the others from the bottom. What the stream does not provide
+        // (a cut file, pixels no run reaches) is cleared: black, or palette
+        // entry 0.
         const size_t stride = size_t(m_stride);
         auto imageRow = [&](int32_t fileRow) { return size_t(topDown ? h - 1 - fileRow : fileRow); };
+        auto clearRows = [&](int32_t fileRow) {   // this file row and all after it
+            if (fileRow >= h) return;
+            if (topDown)
+                memset(m_pBits, 0, size_t(h - fileRow) * stride);
+            else
+                memset(m_pBits + size_t(fileRow) * stride, 0, size_t(h - fileRow) * stride);
+        };
         if (fileBits == 16 && !topDown) {
             // In place, from the last row back, as ExpandMaskedPixels does; rows
-            // the stream did not reach stay black without being expanded.
+            // the stream did not reach are cleared without being expanded.
             const size_t sourceStride = size_t((w + 1) / 2) * 4;
-            const size_t got = fread(m_pBits, 1, sourceStride * size_t(h), file);
+            const size_t got = ReadOrClear(file, m_pBits, sourceStride * size_t(h));
             const int32_t rows = int32_t(std::min<size_t>(size_t(h), (got + sourceStride - 1) / sourceStride));
+            clearRows(rows);
             for (int32_t y = rows - 1; y >= 0; --y)
                 ExpandMaskedRow(m_pBits + size_t(y) * sourceStride, y, masks[0], masks[1], masks[2], 16);
         } else if (fileBits == 16 || fileBits == 32) {
@@ -170,7 +178,10 @@ bool CDibImageBmp::Decode(FILE* file) {
             rowBuffer = static_cast<uint8_t*>(malloc(sourceStride));
             if (!rowBuffer) throw "can't allocate memory";
             for (int32_t y = 0; y < h; ++y) {
-                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) break;
+                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) {
+                    clearRows(y);
+                    break;
+                }
                 ExpandMaskedRow(rowBuffer, int32_t(imageRow(y)), masks[0], masks[1], masks[2], uint8_t(fileBits));
             }
             free(rowBuffer);
@@ -179,15 +190,21 @@ bool CDibImageBmp::Decode(FILE* file) {
             throw "unknown compression";
         } else if (compression == BI_RGB) {
             if (!topDown) {
-                fread(m_pBits, 1, stride * size_t(h), file);
+                ReadOrClear(file, m_pBits, stride * size_t(h));
             } else {
-                for (int32_t y = 0; y < h; ++y)
-                    if (fread(m_pBits + imageRow(y) * stride, 1, stride, file) != stride) break;
+                for (int32_t y = 0; y < h; ++y) {
+                    if (ReadOrClear(file, m_pBits + imageRow(y) * stride, stride) != stride) {
+                        clearRows(y + 1);
+                        break;
+                    }
+                }
             }
-        } else if (compression == BI_RLE8) {
-            DecodeRle8(file, topDown);
-        } else if (compression == BI_RLE4) {
-            DecodeRle4(file, topDown);
+        } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+            memset(m_pBits, 0, stride * size_t(h));
+            if (compression == BI_RLE8)
+                DecodeRle8(file, topDown);
+            else
+                DecodeRle4(file, topDown);
         } else {
             throw "compression type not supported";
         }

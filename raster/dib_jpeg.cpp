@@ -1,9 +1,11 @@
 #include "dib_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 // libjpeg reports fatal errors through error_exit, which here jumps back into
 // Decode or Encode; the structures are then destroyed there as on the normal
@@ -14,11 +16,21 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    void (*libjpegEmitMessage)(j_common_ptr, int);
+    bool dataEnded;   // the stream ended before the image data did
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
     JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     longjmp(manager->jump, 1);
+}
+
+// Notes libjpeg's warning that the data ended early, then lets libjpeg report
+// its warnings as it does.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) manager->dataEnded = true;
+    manager->libjpegEmitMessage(cinfo, level);
 }
 
 // A progressive file may hold any number of scans, each of which costs a pass
@@ -49,6 +61,9 @@ bool CDibImageJpeg::Decode(FILE* file) {
     memset(&progress, 0, sizeof progress);
     cinfo.err = jpeg_std_error(&jerr.pub);
     jerr.pub.error_exit = JpegErrorExit;
+    jerr.libjpegEmitMessage = jerr.pub.emit_message;
+    jerr.pub.emit_message = JpegEmitMessage;
+    jerr.dataEnded = false;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -97,10 +112,23 @@ bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
                                : (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
                                                              JPOOL_IMAGE, width * components, 1);
     const size_t stride = size_t(m_stride);
-    while (cinfo->output_scanline < height) {
+    // When a single-scan file ends early, libjpeg makes up the rest of the
+    // picture from no data, which for a large picture from a small file is
+    // most of the work; the decode ends with the band of rows the data ended
+    // in, and the rows after it are cleared. (The scans of a progressive file
+    // are all in before the first row, and every row has its share of them.)
+    const JpegErrorManager* jerr = reinterpret_cast<const JpegErrorManager*>(cinfo->err);
+    const bool singleScan = !jpeg_has_multiple_scans(cinfo);
+    const JDIMENSION band = JDIMENSION(cinfo->max_v_samp_factor) * DCTSIZE;
+    JDIMENSION stopAt = height;
+    while (cinfo->output_scanline < stopAt) {
         uint8_t* dest = m_pBits + size_t(height - 1 - cinfo->output_scanline) * stride;
         JSAMPROW target = direct ? dest : sample[0];
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+        if (singleScan && jerr->dataEnded && stopAt == height) {
+            const JDIMENSION row = cinfo->output_scanline - 1;
+            stopAt = std::min<JDIMENSION>(height, (row / band + 1) * band);
+        }
         if (components == 3) {
             if (!bgr) {
                 for (uint32_t x = 0; x < width; ++x) {
@@ -121,6 +149,12 @@ bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
             const JSAMPLE* s = sample[0];
             for (uint32_t x = 0; x < width; ++x) dest[x] = s[size_t(x) * components];
         }
+    }
+    if (cinfo->output_scanline < height) {
+        // The rows not read are the lowest in memory; the decompressor is
+        // destroyed unfinished.
+        memset(m_pBits, 0, size_t(height - cinfo->output_scanline) * stride);
+        return true;
     }
     jpeg_finish_decompress(cinfo);
     return true;

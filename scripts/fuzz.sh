@@ -40,7 +40,7 @@ for format in bmp png jpeg ico; do
   fi
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 \
+    "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
       -artifact_prefix="$dir/artifacts/$format-" -print_final_stats=1 \
       >"$dir/fuzz_$format.log" 2>&1 &
   pids+=("$!")

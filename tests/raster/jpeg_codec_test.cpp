@@ -314,3 +314,22 @@ TEST(JpegCodec, PicturesTooLargeToHoldAreRefusedBeforeDecoding) {
     EXPECT_STREQ(image.m_szLastError, "Can't allocate memory");
     EXPECT_FALSE(image.IsValid());
 }
+
+TEST(JpegCodec, ACutSingleScanFileEndsWithTheDataBand) {
+    std::vector<uint8_t> noise(64 * 256);
+    uint32_t seed = 7;
+    for (uint8_t& v : noise) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 24) | 0x40;
+    std::vector<uint8_t> file = WriteJpeg(64, 256, 1, JCS_GRAYSCALE, noise);
+    ASSERT_GT(file.size(), 2000u);
+    file.resize(file.size() * 2 / 5);
+    TestImage image;
+    ASSERT_TRUE(rastertest::ReadImage(image, file, IMAGE_FORMAT_JPEG));
+    ASSERT_EQ(image.GetHeight(), 256);
+    int topNonZero = 0, bottomNonZero = 0;
+    for (int32_t x = 0; x < 64; ++x) {
+        topNonZero += image.GetIndexAt(x, 255) != 0;
+        bottomNonZero += image.GetIndexAt(x, 0) != 0;
+    }
+    EXPECT_GT(topNonZero, 32);      // the data that came
+    EXPECT_EQ(bottomNonZero, 0);    // cleared, not made up
+}
