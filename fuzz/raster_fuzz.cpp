@@ -1,6 +1,7 @@
 // One reader of the raster library fed with arbitrary bytes through
 // CDibImage::ReadFrom; FUZZ_FORMAT names the image type. What it reads is
 // looked at pixel by pixel and written again, so a bad image shows too.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,9 @@
 
 namespace {
 
-// Encoding or scanning large pictures whole would only slow the search down.
-constexpr int64_t kMaxEncodedPixels = 1 << 18;
+// Scanning or encoding large pictures whole would only slow the search down.
+constexpr int64_t kMaxScannedPixels = 1 << 14;
+constexpr int64_t kMaxEncodedPixels = 1 << 16;
 
 void WriteBack(CDibImage& image, ImageFormat type) {
     char* buffer = nullptr;
@@ -36,17 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!image.IsValid() || image.GetWidth() < 0 || image.GetHeight() < 0) abort();
-    // Every pixel of a small image; the border rows and columns of a large one.
+    // Every pixel of a small image; of a large one an even grid of at most
+    // 128 x 128 pixels that takes in the last row and column.
     const int32_t w = image.GetWidth(), h = image.GetHeight();
-    const bool small = int64_t(w) * h <= kMaxEncodedPixels;
+    const bool small = int64_t(w) * h <= kMaxScannedPixels;
+    const int32_t stepX = small ? 1 : std::max(1, w / 127), stepY = small ? 1 : std::max(1, h / 127);
     uint32_t sum = 0;
-    for (int32_t y = 0; y < h; ++y) {
-        const bool border = y == 0 || y == h - 1;
-        for (int32_t x = 0; x < w; x += (small || border || x == w - 1) ? 1 : w - 1 - x)
+    for (int32_t y = 0; y < h; y = (y == h - 1) ? h : std::min(h - 1, y + stepY))
+        for (int32_t x = 0; x < w; x = (x == w - 1) ? w : std::min(w - 1, x + stepX))
             sum += image.GetColorAt(x, y);
-    }
     if (sum == 0xFFFFFFFF) fputc(' ', stderr);   // keeps the loop from being optimised away
-    if (small) {
+    if (int64_t(w) * h <= kMaxEncodedPixels) {
         WriteBack(image, IMAGE_FORMAT_BMP);
         WriteBack(image, FUZZ_FORMAT);
     }

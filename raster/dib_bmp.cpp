@@ -143,48 +143,71 @@ bool CDibImageBmp::Decode(FILE* file) {
         SeekTo(file, offBits ? start + offBits
                              : tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * entrySize);
 
-        const size_t imageBytes = size_t(m_stride) * size_t(h);
-        if (fileBits == 16) {
+        // Every file row lands straight on its image row: top-down files from
+        // the top, the others from the bottom. What the stream does not provide
+        // (a cut file, pixels no run reaches) is cleared: black, or palette
+        // entry 0.
+        const size_t stride = size_t(m_stride);
+        auto imageRow = [&](int32_t fileRow) { return size_t(topDown ? h - 1 - fileRow : fileRow); };
+        auto clearRows = [&](int32_t fileRow) {   // this file row and all after it
+            if (fileRow >= h) return;
+            if (topDown)
+                memset(m_pBits, 0, size_t(h - fileRow) * stride);
+            else
+                memset(m_pBits + size_t(fileRow) * stride, 0, size_t(h - fileRow) * stride);
+        };
+        if (fileBits == 16 && !topDown) {
+            // In place, from the last row back, as ExpandMaskedPixels does; rows
+            // the stream did not reach are cleared without being expanded.
             const size_t sourceStride = size_t((w + 1) / 2) * 4;
-            ReadOrClear(file, m_pBits, sourceStride * size_t(h));
-            ExpandMaskedPixels(m_pBits, masks[0], masks[1], masks[2], 16);
-        } else if (fileBits == 32) {
+            const size_t got = ReadOrClear(file, m_pBits, sourceStride * size_t(h));
+            const int32_t rows = int32_t(std::min<size_t>(size_t(h), (got + sourceStride - 1) / sourceStride));
+            clearRows(rows);
+            for (int32_t y = rows - 1; y >= 0; --y)
+                ExpandMaskedRow(m_pBits + size_t(y) * sourceStride, y, masks[0], masks[1], masks[2], 16);
+        } else if (fileBits == 16 || fileBits == 32) {
             // Plain 32-bit files hold blue, green, red and one unused byte.
-            if (compression == BI_RGB) {
+            if (fileBits == 32 && compression == BI_RGB) {
                 masks[0] = 0xFF0000;
                 masks[1] = 0xFF00;
                 masks[2] = 0xFF;
-            } else if (compression != BI_BITFIELDS) {
+            } else if (fileBits == 32 && compression != BI_BITFIELDS) {
                 throw "unknown compression";
             }
-            const size_t sourceStride = size_t(w) * 4;
+            const size_t sourceStride = fileBits == 32 ? size_t(w) * 4 : size_t((w + 1) / 2) * 4;
             rowBuffer = static_cast<uint8_t*>(malloc(sourceStride));
             if (!rowBuffer) throw "can't allocate memory";
             for (int32_t y = 0; y < h; ++y) {
-                ReadOrClear(file, rowBuffer, sourceStride);
-                ExpandMaskedRow(rowBuffer, y, masks[0], masks[1], masks[2], 32);
+                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) {
+                    clearRows(y);
+                    break;
+                }
+                ExpandMaskedRow(rowBuffer, int32_t(imageRow(y)), masks[0], masks[1], masks[2], uint8_t(fileBits));
             }
             free(rowBuffer);
             rowBuffer = nullptr;
-        } else if (m_header.biBitCount == 24) {
-            if (compression != BI_RGB) throw "unknown compression";
-            ReadOrClear(file, m_pBits, imageBytes);
-        } else {
-            if (compression == BI_RGB) {
-                ReadOrClear(file, m_pBits, imageBytes);
-            } else if (compression == BI_RLE8 || compression == BI_RLE4) {
-                // Pixels that no run reaches show palette entry 0.
-                memset(m_pBits, 0, imageBytes);
-                if (compression == BI_RLE8)
-                    DecodeRle8(file);
-                else
-                    DecodeRle4(file);
+        } else if (m_header.biBitCount == 24 && compression != BI_RGB) {
+            throw "unknown compression";
+        } else if (compression == BI_RGB) {
+            if (!topDown) {
+                ReadOrClear(file, m_pBits, stride * size_t(h));
             } else {
-                throw "compression type not supported";
+                for (int32_t y = 0; y < h; ++y) {
+                    if (ReadOrClear(file, m_pBits + imageRow(y) * stride, stride) != stride) {
+                        clearRows(y + 1);
+                        break;
+                    }
+                }
             }
+        } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+            memset(m_pBits, 0, stride * size_t(h));
+            if (compression == BI_RLE8)
+                DecodeRle8(file, topDown);
+            else
+                DecodeRle4(file, topDown);
+        } else {
+            throw "compression type not supported";
         }
-
-        if (topDown) TurnRowsOver();
         return true;
     } catch (const char* message) {
         free(rowBuffer);
@@ -193,30 +216,14 @@ bool CDibImageBmp::Decode(FILE* file) {
     }
 }
 
-void CDibImageBmp::TurnRowsOver() {
-    const size_t stride = size_t(m_stride);
-    uint8_t* spare = static_cast<uint8_t*>(malloc(stride ? stride : 1));
-    for (int32_t y = 0, z = m_header.biHeight - 1; y < z; ++y, --z) {
-        uint8_t* a = m_pBits + size_t(y) * stride;
-        uint8_t* b = m_pBits + size_t(z) * stride;
-        if (spare) {
-            memcpy(spare, a, stride);
-            memcpy(a, b, stride);
-            memcpy(b, spare, stride);
-        } else {
-            std::swap_ranges(a, a + stride, b);
-        }
-    }
-    free(spare);
-}
-
 // Runs, literals and deltas that leave a row or the image are dropped; the
 // decoders end at the end-of-bitmap escape, at the end of the stream, or once
 // the position has left the image (nothing further could land).
 
-bool CDibImageBmp::DecodeRle8(FILE* file) {
+bool CDibImageBmp::DecodeRle8(FILE* file, bool topDown) {
     const long long stride = m_stride, height = m_header.biHeight;
     long long x = 0, y = 0;
+    auto row = [&] { return m_pBits + (topDown ? height - 1 - y : y) * stride; };
     while (y < height) {
         const int n = getc(file);
         if (n == EOF) return false;
@@ -224,7 +231,7 @@ bool CDibImageBmp::DecodeRle8(FILE* file) {
             const int value = getc(file);
             if (value == EOF) return false;
             if (x < stride)
-                memset(m_pBits + y * stride + x, value, size_t(std::min<long long>(n, stride - x)));
+                memset(row() + x, value, size_t(std::min<long long>(n, stride - x)));
             x += n;
             continue;
         }
@@ -242,7 +249,7 @@ bool CDibImageBmp::DecodeRle8(FILE* file) {
             y += dy;
         } else {
             const size_t fits = x < stride ? size_t(std::min<long long>(e, stride - x)) : 0;
-            if (fits && fread(m_pBits + y * stride + x, 1, fits, file) != fits) return false;
+            if (fits && fread(row() + x, 1, fits, file) != fits) return false;
             if (!SkipBytes(file, size_t(e) - fits + (e & 1))) return false;
             x += e;
         }
@@ -250,12 +257,12 @@ bool CDibImageBmp::DecodeRle8(FILE* file) {
     return true;
 }
 
-bool CDibImageBmp::DecodeRle4(FILE* file) {
+bool CDibImageBmp::DecodeRle4(FILE* file, bool topDown) {
     const long long stride = m_stride, height = m_header.biHeight;
     long long x = 0, y = 0;
     auto store = [&](long long column, int value) {
         if (column < 0 || column / 2 >= stride) return;
-        uint8_t& byte = m_pBits[y * stride + column / 2];
+        uint8_t& byte = m_pBits[(topDown ? height - 1 - y : y) * stride + column / 2];
         if ((column & 1) == 0)
             byte = uint8_t(value << 4);
         else

@@ -4,9 +4,11 @@
 
 #include "dib_image.h"
 
-// The BMP codec. Objects of this class are temporaries of
-// CDibImage::WriteTo (a view of the image being saved) and CDibImage::ReadFrom
-// (holding the image taken over, which Decode replaces).
+// The BMP codec (Windows bitmaps: info and core headers, RLE8, RLE4, bit fields).
+// Objects of this class are temporaries of CDibImage::WriteTo (a view of the
+// image being saved) and CDibImage::ReadFrom (holding the image taken over,
+// which Decode replaces). Both return false on failure, with a text in
+// m_szLastError where the format has one.
 class CDibImageBmp : public CDibImage {
 public:
     CDibImageBmp() : CDibImage(IMAGE_FORMAT_BMP) {}
@@ -22,8 +24,8 @@ public:
     static bool ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header);
 
 private:
-    bool DecodeRle8(FILE* file);
-    bool DecodeRle4(FILE* file);
-    // Top-down files are read like bottom-up ones, then turned over in place.
-    void TurnRowsOver();
+    // Row 0 of the run-length data is the bottom row of the picture, or the
+    // top one in a top-down file.
+    bool DecodeRle8(FILE* file, bool topDown);
+    bool DecodeRle4(FILE* file, bool topDown);
 };

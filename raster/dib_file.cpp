@@ -64,7 +64,10 @@ bool CDibImage::SaveFile(const char* fileName, ImageFormat type) {
     FILE* file = fopen(fileName, "wb");
     if (!file) return false;
     const bool result = WriteTo(file, type);
-    fclose(file);
+    // Bytes the stream still held may fail to reach the file (a full disk);
+    // such a file is not reported as written.
+    const bool streamFailed = ferror(file) != 0;
+    if (fclose(file) != 0 || streamFailed) return false;
     return result;
 }
 

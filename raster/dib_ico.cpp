@@ -109,7 +109,7 @@ bool CDibImageIco::Decode(FILE* file) {
     const uint16_t bits = entry.bColorCount == 2 ? 1 : (entry.bColorCount == 16 ? 4 : 8);
     m_colorKind = 1;
     m_transIndex = -1;
-    if (!Create(entry.bWidth, entry.bHeight, bits)) return false;
+    if (!CreateCleared(entry.bWidth, entry.bHeight, bits)) return false;
 
     fseek(file, long(entry.dwImageOffset) + long(sizeof(BITMAPINFOHEADER)), SEEK_SET);
     RGBQUAD table[256];

@@ -137,6 +137,14 @@ void CDibImage::SetLastErrorText(const char* text) {
 // Layout
 
 uint8_t* CDibImage::Create(int32_t width, int32_t height, uint16_t bpp) {
+    return Allocate(width, height, bpp, false);
+}
+
+uint8_t* CDibImage::CreateCleared(int32_t width, int32_t height, uint16_t bpp) {
+    return Allocate(width, height, bpp, true);
+}
+
+uint8_t* CDibImage::Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared) {
     GiveUpDib();
     const uint16_t depth = NormalisedDepth(bpp);
     const uint32_t colors = ColorTableSize(depth);
@@ -169,7 +177,7 @@ uint8_t* CDibImage::Create(int32_t width, int32_t height, uint16_t bpp) {
     m_stride = int32_t(stride64);
     m_colorKind = depth <= 8 ? 1 : 2;
 
-    m_pDib = static_cast<uint8_t*>(malloc(GetDibSize()));
+    m_pDib = static_cast<uint8_t*>(cleared ? calloc(GetDibSize(), 1) : malloc(GetDibSize()));
     if (!m_pDib) return nullptr;
     memcpy(m_pDib, &m_header, sizeof m_header);
     m_pBits = GetBits();
@@ -437,8 +445,12 @@ void CDibImage::SwapRedBlueInRow(uint8_t* row, int32_t length) const {
 
 namespace {
 
-// Where a channel's field lies and how to bring it to 8 bits: the field's top bit
-// lands on bit 7 and, for narrow fields, the low bits stay 0.
+// Where a channel's field lies and how to bring it to 8 bits. Fields of 5 bits
+// and more keep their top bit on bit 7 and leave the low bits 0, as the common
+// 5-5-5 and 5-6-5 layouts are read; narrower ones would turn too dark that way
+// (a 2-bit field would reach 192 at most) and are scaled to the full range.
+constexpr int kNarrowField = 5;
+
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;   // lowest bit of the field
@@ -452,7 +464,9 @@ struct Channel {
     uint8_t Of(uint32_t v) const {
         if (!mask) return 0;
         const uint32_t field = (v & mask) >> shift;
-        return width >= 8 ? uint8_t(field >> (width - 8)) : uint8_t(field << (8 - width));
+        if (width >= 8) return uint8_t(field >> (width - 8));
+        if (width >= kNarrowField) return uint8_t(field << (8 - width));
+        return uint8_t((field * 255 + ((1u << width) - 1) / 2) / ((1u << width) - 1));
     }
 };
 

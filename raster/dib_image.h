@@ -111,6 +111,11 @@ protected:
     friend class CDibImagePng;
     friend class CDibImageIco;
 
+    // Create with every byte of the block 0: the readers start from it, so
+    // what a file does not provide is never uninitialised memory, and large
+    // cleared blocks cost no writing.
+    uint8_t* CreateCleared(int32_t width, int32_t height, uint16_t bpp);
+    uint8_t* Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared);
     void GiveUpDib();
     void CopyStateFrom(const CDibImage& other);
     void ClearAll();

@@ -1,9 +1,11 @@
 #include "dib_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 // libjpeg reports fatal errors through error_exit, which here jumps back into
 // Decode or Encode; the structures are then destroyed there as on the normal
@@ -14,11 +16,21 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    void (*libjpegEmitMessage)(j_common_ptr, int);
+    bool dataEnded;   // the stream ended before the image data did
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
     JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     longjmp(manager->jump, 1);
+}
+
+// Notes libjpeg's warning that the data ended early, then lets libjpeg report
+// its warnings as it does.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) manager->dataEnded = true;
+    manager->libjpegEmitMessage(cinfo, level);
 }
 
 // A progressive file may hold any number of scans, each of which costs a pass
@@ -49,6 +61,9 @@ bool CDibImageJpeg::Decode(FILE* file) {
     memset(&progress, 0, sizeof progress);
     cinfo.err = jpeg_std_error(&jerr.pub);
     jerr.pub.error_exit = JpegErrorExit;
+    jerr.libjpegEmitMessage = jerr.pub.emit_message;
+    jerr.pub.emit_message = JpegEmitMessage;
+    jerr.dataEnded = false;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -69,6 +84,14 @@ bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
         SetLastErrorText(kNoMemory);
         return false;
     }
+#ifdef JCS_EXTENSIONS
+    // libjpeg-turbo can deliver blue, green, red itself, which spares the
+    // exchange of red and blue in every pixel.
+    const bool bgr = cinfo->out_color_space == JCS_RGB;
+    if (bgr) cinfo->out_color_space = JCS_EXT_BGR;
+#else
+    const bool bgr = false;
+#endif
     jpeg_start_decompress(cinfo);
 
     const int components = cinfo->output_components;
@@ -82,40 +105,58 @@ bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
     }
     if (!colour) FillGrayPalette();
 
-    JSAMPARRAY sample = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                    width * components, 1);
+    // Grey and RGB scanlines fit the image rows and are read straight into
+    // them; other layouts pass through one sample row.
+    const bool direct = components == 1 || components == 3;
+    JSAMPARRAY sample = direct ? nullptr
+                               : (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                             JPOOL_IMAGE, width * components, 1);
     const size_t stride = size_t(m_stride);
-    const size_t sampleBytes = size_t(width) * size_t(components);
-    const size_t copy = sampleBytes < stride ? sampleBytes : stride;
-    while (cinfo->output_scanline < height) {
+    // When a single-scan file ends early, libjpeg makes up the rest of the
+    // picture from no data, which for a large picture from a small file is
+    // most of the work; the decode ends with the band of rows the data ended
+    // in, and the rows after it are cleared. (The scans of a progressive file
+    // are all in before the first row, and every row has its share of them.)
+    const JpegErrorManager* jerr = reinterpret_cast<const JpegErrorManager*>(cinfo->err);
+    const bool singleScan = !jpeg_has_multiple_scans(cinfo);
+    const JDIMENSION band = JDIMENSION(cinfo->max_v_samp_factor) * DCTSIZE;
+    JDIMENSION stopAt = height;
+    while (cinfo->output_scanline < stopAt) {
         uint8_t* dest = m_pBits + size_t(height - 1 - cinfo->output_scanline) * stride;
-        if (jpeg_read_scanlines(cinfo, sample, 1) != 1) break;
-        const JSAMPLE* s = sample[0];
-        if (components == 4) {
+        JSAMPROW target = direct ? dest : sample[0];
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+        if (singleScan && jerr->dataEnded && stopAt == height) {
+            const JDIMENSION row = cinfo->output_scanline - 1;
+            stopAt = std::min<JDIMENSION>(height, (row / band + 1) * band);
+        }
+        if (components == 3) {
+            if (!bgr) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    const uint8_t t = dest[3 * x];
+                    dest[3 * x] = dest[3 * x + 2];
+                    dest[3 * x + 2] = t;
+                }
+            }
+        } else if (components == 4) {
             // Inverted ink as libjpeg delivers Adobe CMYK: 255 means no ink.
+            const JSAMPLE* s = sample[0];
             for (uint32_t x = 0; x < width; ++x, s += 4) {
                 dest[3 * x] = uint8_t(s[2] * s[3] / 255);
                 dest[3 * x + 1] = uint8_t(s[1] * s[3] / 255);
                 dest[3 * x + 2] = uint8_t(s[0] * s[3] / 255);
             }
-        } else if (components == 3 || components == 1) {
-            memcpy(dest, s, copy);
-        } else {
+        } else if (components != 1) {
+            const JSAMPLE* s = sample[0];
             for (uint32_t x = 0; x < width; ++x) dest[x] = s[size_t(x) * components];
         }
     }
-    jpeg_finish_decompress(cinfo);
-
-    if (components == 3) {
-        for (uint32_t y = 0; y < height; ++y) {
-            uint8_t* p = m_pBits + size_t(y) * stride;
-            for (uint32_t x = 0; x < width; ++x, p += 3) {
-                const uint8_t t = p[0];
-                p[0] = p[2];
-                p[2] = t;
-            }
-        }
+    if (cinfo->output_scanline < height) {
+        // The rows not read are the lowest in memory; the decompressor is
+        // destroyed unfinished.
+        memset(m_pBits, 0, size_t(height - cinfo->output_scanline) * stride);
+        return true;
     }
+    jpeg_finish_decompress(cinfo);
     return true;
 }
 
@@ -148,19 +189,33 @@ bool CDibImageJpeg::EncodeScanlines(jpeg_compress_struct* cinfo, bool grey) {
     // Without pixels the size is 0, which libjpeg refuses before it writes.
     if (!m_pBits) cinfo->image_width = cinfo->image_height = 0;
     cinfo->input_components = grey ? 1 : 3;
+#ifdef JCS_EXTENSIONS
+    // libjpeg-turbo takes the image's blue, green, red rows as they are; the
+    // file is the same as from red, green, blue rows.
+    const bool bgr = !grey;
+    cinfo->in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+#else
+    const bool bgr = false;
     cinfo->in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+#endif
     jpeg_set_defaults(cinfo);
     jpeg_set_quality(cinfo, m_jpegQuality, TRUE);
     jpeg_start_compress(cinfo, TRUE);
 
     const size_t stride = size_t(m_stride);
-    JSAMPARRAY sample = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                    JDIMENSION(stride + 8), 1);
+    const bool direct = grey || bgr;
+    JSAMPARRAY sample = direct ? nullptr
+                               : (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                             JPOOL_IMAGE, JDIMENSION(stride + 8), 1);
     while (cinfo->next_scanline < cinfo->image_height) {
-        const uint8_t* src = m_pBits + size_t(cinfo->image_height - 1 - cinfo->next_scanline) * stride;
-        memcpy(sample[0], src, stride);
-        if (!grey) SwapRedBlueInRow(sample[0], int32_t(stride));
-        jpeg_write_scanlines(cinfo, sample, 1);
+        uint8_t* src = m_pBits + size_t(cinfo->image_height - 1 - cinfo->next_scanline) * stride;
+        JSAMPROW row = src;
+        if (!direct) {
+            memcpy(sample[0], src, stride);
+            SwapRedBlueInRow(sample[0], int32_t(stride));
+            row = sample[0];
+        }
+        jpeg_write_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_compress(cinfo);
     return true;

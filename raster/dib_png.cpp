@@ -7,7 +7,7 @@
 #include <cstring>
 
 // libpng returns from its errors by longjmp into the setjmp of DecodeRows and
-// EncodeRows. Those keep nothing with a destructor and hand every resource they
+// EncodeRows. Those keep nothing with a destructor and hand every buffer they
 // take back through their out-pointers, so Decode and Encode release the same
 // things on the jump-back path as on the normal one.
 
@@ -20,10 +20,6 @@ const char kInfoFailed[] = "Failed to initialize PNG info structure";
 const char kReadFailed[] = "Error reading PNG file";
 const char kWriteFailed[] = "Error saving PNG file";
 const char kNoMemory[] = "Can't allocate memory";
-
-}  // namespace
-
-namespace {
 
 // Asks libpng for rows that fit the image depth they will be stored in: palette
 // images of 1, 4 or 8 bits, grey images of 1, 4 or 8 bits, or 8-bit RGB. Alpha
@@ -77,9 +73,7 @@ bool CDibImagePng::Decode(FILE* file) {
             png_destroy_read_struct(&png, nullptr, nullptr);
             throw kInfoFailed;
         }
-        uint8_t* row = nullptr;
-        const char* failure = DecodeRows(file, png, info, &row);
-        free(row);
+        const char* failure = DecodeRows(file, png, info);
         png_destroy_read_struct(&png, &info, nullptr);
         if (failure) throw failure;
         return true;
@@ -89,7 +83,7 @@ bool CDibImagePng::Decode(FILE* file) {
     }
 }
 
-const char* CDibImagePng::DecodeRows(FILE* file, png_structp png, png_infop info, uint8_t** row) {
+const char* CDibImagePng::DecodeRows(FILE* file, png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return kReadFailed;
     png_init_io(png, file);
     png_read_info(png, info);
@@ -122,22 +116,20 @@ const char* CDibImagePng::DecodeRows(FILE* file, png_structp png, png_infop info
         }
     }
 
+    // The rows chosen above always fit the image rows, so libpng writes
+    // straight into them; for an interlaced file each pass adds its pixels to
+    // those the earlier passes left in the row.
     const size_t rowBytes = png_get_rowbytes(png, info);
     const size_t stride = size_t(m_stride);
-    const size_t copy = rowBytes < stride ? rowBytes : stride;
-    *row = static_cast<uint8_t*>(calloc(rowBytes ? rowBytes : 1, 1));
-    if (!*row) return kNoMemory;
-    uint8_t* buffer = *row;
+    if (rowBytes > stride) return kReadFailed;
     const int32_t h = m_header.biHeight;
+    if (passes > 1) memset(m_pBits, 0, stride * size_t(h));
     for (int pass = 0; pass < passes; ++pass) {
         const bool last = pass == passes - 1;
         for (int32_t r = 0; r < h; ++r) {
             uint8_t* dest = m_pBits + size_t(h - 1 - r) * stride;
-            // Later passes add their pixels to those of the earlier ones.
-            if (pass > 0) memcpy(buffer, dest, copy);
-            png_read_row(png, buffer, nullptr);
-            if (last && rgb) SwapRedBlueInRow(buffer, int32_t(rowBytes));
-            memcpy(dest, buffer, copy);
+            png_read_row(png, dest, nullptr);
+            if (last && rgb) SwapRedBlueInRow(dest, int32_t(rowBytes));
         }
     }
     png_read_end(png, info);

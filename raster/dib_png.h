@@ -7,9 +7,11 @@
 struct png_struct_def;
 struct png_info_def;
 
-// The PNG codec (libpng, stdio I/O, row by row). Objects of this class are temporaries of
-// CDibImage::WriteTo (a view of the image being saved) and CDibImage::ReadFrom
-// (holding the image taken over, which Decode replaces).
+// The PNG codec (libpng, stdio I/O, row by row).
+// Objects of this class are temporaries of CDibImage::WriteTo (a view of the
+// image being saved) and CDibImage::ReadFrom (holding the image taken over,
+// which Decode replaces). Both return false on failure, with a text in
+// m_szLastError where the format has one.
 class CDibImagePng : public CDibImage {
 public:
     CDibImagePng() : CDibImage(IMAGE_FORMAT_PNG) {}
@@ -26,7 +28,7 @@ public:
 private:
     // The parts that run under libpng's jump buffer; each answers the failure
     // text, or null.
-    const char* DecodeRows(FILE* file, png_struct_def* png, png_info_def* info, uint8_t** row);
+    const char* DecodeRows(FILE* file, png_struct_def* png, png_info_def* info);
     const char* EncodeRows(FILE* file, png_struct_def* png, png_info_def* info, uint8_t** row,
                            uint8_t** palette);
 };

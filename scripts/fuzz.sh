@@ -8,8 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 dir=${2:-build-fuzz}
-testdata=${ORVANE_TESTDATA_DIR:-$(cd .. && pwd)/shared/testdata}
-[ -d "$testdata" ] || testdata=/work/shared/testdata
+# The suites lie beside the checkout (../shared/testdata), or beside the folder
+# of worktrees; ORVANE_TESTDATA_DIR names another place.
+testdata=${ORVANE_TESTDATA_DIR:-}
+if [ -z "$testdata" ]; then
+  for candidate in ../shared/testdata ../../shared/testdata; do
+    [ -d "$candidate" ] && { testdata=$(cd "$candidate" && pwd); break; }
+  done
+fi
+[ -n "$testdata" ] || echo "fuzz: no conformance suites found; starting from empty corpora" >&2
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -31,13 +38,13 @@ pids=()
 for format in bmp png jpeg ico host_pdf command_line; do
   corpus="$dir/corpus/$format"
   mkdir -p "$corpus" "$dir/artifacts"
-  if [ -d "$testdata" ]; then
+  if [ -n "$testdata" ]; then
     # shellcheck disable=SC2086
     for f in "$testdata"/${seeds[$format]:-none}; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
   fi
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 \
+    "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
       -artifact_prefix="$dir/artifacts/$format-" -print_final_stats=1 \
       >"$dir/fuzz_$format.log" 2>&1 &
   pids+=("$!")

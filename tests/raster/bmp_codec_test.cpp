@@ -236,6 +236,37 @@ TEST(BmpCodec, ShortPixelDataIsCleared) {
     EXPECT_EQ(image.GetColorAt(0, 0), 0x030201u);
     EXPECT_EQ(image.GetColorAt(1, 0), 0u);
     EXPECT_EQ(image.GetColorAt(3, 1), 0u);
+
+    // Top-down: the first file row is the top one.
+    s.height = -3;
+    TestImage topDown;
+    ASSERT_TRUE(rastertest::ReadImage(topDown, MakeBmp(s), IMAGE_FORMAT_BMP));
+    EXPECT_EQ(topDown.GetColorAt(0, 2), 0x030201u);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            if (x || y != 2) {
+                EXPECT_EQ(topDown.GetColorAt(x, y), 0u) << x << "," << y;
+            }
+
+    // 16 and 32 bits, bottom-up and top-down.
+    for (uint16_t bits : {16, 32}) {
+        for (int32_t height : {3, -3}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, height " << height);
+            BmpSpec t;
+            t.bits = bits;
+            t.height = height;
+            t.pixels = {0xFF, 0x7F, 0xFF, 0x7F};
+            TestImage cut;
+            ASSERT_TRUE(rastertest::ReadImage(cut, MakeBmp(t), IMAGE_FORMAT_BMP));
+            const int32_t first = height < 0 ? 2 : 0;
+            EXPECT_NE(cut.GetColorAt(0, first), 0u);
+            for (int32_t y = 0; y < 3; ++y)
+                for (int32_t x = 0; x < 4; ++x)
+                    if (y != first || x >= 32 / bits) {
+                        EXPECT_EQ(cut.GetColorAt(x, y), 0u) << x << "," << y;
+                    }
+        }
+    }
 }
 
 TEST(BmpCodec, BitFieldFiles) {
@@ -253,6 +284,9 @@ TEST(BmpCodec, BitFieldFiles) {
         {"32-bit BI_RGB", 32, BI_RGB, {}, {0x11, 0x22, 0x33, 0x44}, 0x332211},
         {"32-bit default masks", 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, {0x11, 0x22, 0x33, 0x44}, 0x332211},
         {"32-bit moved fields", 32, BI_BITFIELDS, {0xFF000000, 0xFF0, 0xFF0000}, {0x10, 0x32, 0x54, 0x76}, 0x762154},
+        // Fields narrower than 5 bits reach the full range: 2-3-1 with all set.
+        {"16-bit 2-3-1", 16, BI_BITFIELDS, {0x30, 0x0E, 0x01}, {0x3F, 0, 0, 0}, 0xFFFFFF},
+        {"16-bit 2-3-1, middle values", 16, BI_BITFIELDS, {0x30, 0x0E, 0x01}, {0x14, 0, 0, 0}, 0x554900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -176,3 +176,15 @@ TEST(ImageFile, LoadFromResource) {
     EXPECT_EQ(none.GetIndexAt(2, 1), 200);
     win32::UnregisterModuleResources(nullptr);
 }
+
+TEST(ImageFile, WriteFailuresAreNotReportedAsSuccess) {
+    if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TestImage image(300, 200, 24);
+    for (uint32_t i = 0; i < image.GetHeader().biSizeImage; ++i) image.m_pBits[i] = uint8_t(i * 77);
+    for (ImageFormat type : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_PNG, IMAGE_FORMAT_JPEG}) {
+        SCOPED_TRACE(type);
+        image.SetLastErrorText("kept");
+        EXPECT_FALSE(image.SaveFile("/dev/full", type));
+        EXPECT_STREQ(image.m_szLastError, "kept");   // the data went, the failure came at the end
+    }
+}

@@ -231,3 +231,105 @@ TEST(JpegSuite, FilesReadAsLibjpegDecodesThem) {
         EXPECT_LE(rastertest::MaxChannelDifference(image, ref), 4);
     }
 }
+
+namespace {
+
+// libjpeg's own decoding: samples top row first, as delivered.
+std::vector<uint8_t> ReadJpegSamples(const std::vector<uint8_t>& bytes, int* components) {
+    FILE* f = rastertest::StreamOf(bytes);
+    jpeg_decompress_struct cinfo;
+    ErrorJump jerr;
+    cinfo.err = jpeg_std_error(&jerr.pub);
+    jerr.pub.error_exit = JumpBack;
+    std::vector<uint8_t> samples;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        fclose(f);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    *components = cinfo.output_components;
+    const size_t rowBytes = size_t(cinfo.output_width) * cinfo.output_components;
+    samples.resize(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = &samples[cinfo.output_scanline * rowBytes];
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    fclose(f);
+    return samples;
+}
+
+}  // namespace
+
+TEST(JpegCodec, SameFileAndPixelsAsLibjpegOnRgbRows) {
+    TestImage image(37, 21, 24);
+    for (int32_t y = 0; y < 21; ++y)
+        for (int32_t x = 0; x < 37; ++x) image.SetColorAt(x, y, uint32_t(x * 7) | (uint32_t(y * 11) << 8) | (uint32_t((x + y) * 3) << 16));
+    image.m_jpegQuality = 100;
+    std::vector<uint8_t> rgb;
+    for (int32_t r = 0; r < 21; ++r)
+        for (int32_t x = 0; x < 37; ++x) {
+            const uint32_t c = image.GetColorAt(x, 20 - r);
+            rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    bool ok = false;
+    const std::vector<uint8_t> ours = rastertest::WriteImage(image, IMAGE_FORMAT_JPEG, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ours, WriteJpeg(37, 21, 3, JCS_RGB, rgb));
+
+    int components = 0;
+    const std::vector<uint8_t> samples = ReadJpegSamples(ours, &components);
+    ASSERT_EQ(components, 3);
+    TestImage back;
+    ASSERT_TRUE(rastertest::ReadImage(back, ours, IMAGE_FORMAT_JPEG));
+    for (int32_t r = 0; r < 21; ++r)
+        for (int32_t x = 0; x < 37; ++x) {
+            const uint8_t* s = &samples[(size_t(r) * 37 + x) * 3];
+            ASSERT_EQ(back.GetColorAt(x, 20 - r), uint32_t(s[2]) | (uint32_t(s[1]) << 8) | (uint32_t(s[0]) << 16))
+                << x << "," << r;
+        }
+}
+
+TEST(JpegCodec, PicturesTooLargeToHoldAreRefusedBeforeDecoding) {
+    std::vector<uint8_t> file = WriteJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 128));
+    ASSERT_FALSE(file.empty());
+    // Patch the frame to 60000 x 60000 (3.6e9 pixels).
+    bool patched = false;
+    for (size_t i = 2; i + 8 < file.size() && !patched; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+            file[i + 5] = 0xEA;
+            file[i + 6] = 0x60;
+            file[i + 7] = 0xEA;
+            file[i + 8] = 0x60;
+            patched = true;
+        }
+    ASSERT_TRUE(patched);
+    TestImage image(2, 2, 8);
+    EXPECT_FALSE(rastertest::ReadImage(image, file, IMAGE_FORMAT_JPEG));
+    EXPECT_STREQ(image.m_szLastError, "Can't allocate memory");
+    EXPECT_FALSE(image.IsValid());
+}
+
+TEST(JpegCodec, ACutSingleScanFileEndsWithTheDataBand) {
+    std::vector<uint8_t> noise(64 * 256);
+    uint32_t seed = 7;
+    for (uint8_t& v : noise) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 24) | 0x40;
+    std::vector<uint8_t> file = WriteJpeg(64, 256, 1, JCS_GRAYSCALE, noise);
+    ASSERT_GT(file.size(), 2000u);
+    file.resize(file.size() * 2 / 5);
+    TestImage image;
+    ASSERT_TRUE(rastertest::ReadImage(image, file, IMAGE_FORMAT_JPEG));
+    ASSERT_EQ(image.GetHeight(), 256);
+    int topNonZero = 0, bottomNonZero = 0;
+    for (int32_t x = 0; x < 64; ++x) {
+        topNonZero += image.GetIndexAt(x, 255) != 0;
+        bottomNonZero += image.GetIndexAt(x, 0) != 0;
+    }
+    EXPECT_GT(topNonZero, 32);      // the data that came
+    EXPECT_EQ(bottomNonZero, 0);    // cleared, not made up
+}

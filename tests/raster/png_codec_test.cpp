@@ -1,9 +1,12 @@
 #include <dirent.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 
 #include "raster_test_util.h"
 
+using rastertest::Bytes;
 using rastertest::TestImage;
 
 namespace {
@@ -248,4 +251,23 @@ TEST(PngSuite, TransparencyAndInterlace) {
         for (int32_t y = 0; y < a.GetHeight(); ++y)
             for (int32_t x = 0; x < a.GetWidth(); ++x) ASSERT_EQ(a.GetColorAt(x, y), b.GetColorAt(x, y));
     }
+}
+
+TEST(PngCodec, PicturesTooLargeToHoldAreRefused) {
+    // An IHDR of 20000 x 20000 RGB (4e8 pixels, beyond the limit, though libpng
+    // itself accepts the size) and the start of the image data.
+    Bytes png;
+    png.raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    auto chunk = [&](std::vector<uint8_t> typeAndData) {
+        png.u8(0).u8(0).u8(0).u8(unsigned(typeAndData.size() - 4));
+        png.v.insert(png.v.end(), typeAndData.begin(), typeAndData.end());
+        const uint32_t crc = uint32_t(crc32(0, typeAndData.data(), uInt(typeAndData.size())));
+        png.raw({crc >> 24, (crc >> 16) & 0xFF, (crc >> 8) & 0xFF, crc & 0xFF});
+    };
+    chunk({'I', 'H', 'D', 'R', 0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 2, 0, 0, 0});
+    chunk({'I', 'D', 'A', 'T', 0x78, 0x9C});
+    TestImage image(2, 2, 8);
+    EXPECT_FALSE(rastertest::ReadImage(image, png.v, IMAGE_FORMAT_PNG));
+    EXPECT_STREQ(image.m_szLastError, "Can't allocate memory");
+    EXPECT_FALSE(image.IsValid());
 }
