@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the image readers and of the host's PDF handling
-# and command line
-# (clang, ASan + UBSan), seeds each from the conformance suites or the examples,
-# and runs it for a bounded time; fails when a
-# target finds a crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
+# and command line (clang, ASan + UBSan), seeds each from the conformance suites
+# or the examples, and runs it for a bounded time; fails when a target finds a
+# crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
