@@ -10,10 +10,7 @@
 #include "PdfPage.h"
 #include "host_calls.h"
 
-// The plug-in's extension id, set by the entry at set-up. This weak definition
-// only lets the engine link while the entry does not define it.
-extern ASExtension g_extensionId;
-__attribute__((weak)) ASExtension g_extensionId = nullptr;
+#include "plugin_state.h"
 
 namespace {
 

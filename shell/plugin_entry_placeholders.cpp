@@ -2,5 +2,3 @@
 #include "plugin_entry.h"
 
 __attribute__((weak)) void ExportCommand(void* /*clientData*/) {}
-
-__attribute__((weak)) ASBool InitProgressMonitor(void) { return 1; }
