@@ -17,6 +17,12 @@
 #include "win32_resource.h"
 #include "win32_types.h"
 
+// The largest picture the library makes, in pixels (805 MB at 24 bits). The
+// fuzz targets build with a smaller one, to keep their search fast.
+#ifndef ORVANE_RASTER_MAX_PIXELS
+#define ORVANE_RASTER_MAX_PIXELS (uint64_t(1) << 28)
+#endif
+
 typedef int32_t ImageFormat;
 constexpr ImageFormat IMAGE_FORMAT_BMP = 0;
 constexpr ImageFormat IMAGE_FORMAT_JPEG = 1;
@@ -41,7 +47,7 @@ public:
     // view drops it) and returns the new one, or null when it cannot be had: sizes
     // that are negative, above kMaxPixels, or whose block would not fit in 32 bits
     // are refused like a failed allocation.
-    static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+    static constexpr uint64_t kMaxPixels = ORVANE_RASTER_MAX_PIXELS;
     uint8_t* Create(int32_t width, int32_t height, uint16_t bpp);
     uint8_t* GetBits() const;
     RGBQUAD* GetPalette() const;

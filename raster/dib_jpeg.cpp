@@ -38,8 +38,9 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 // encoders write, so more means a hostile file.
 constexpr int kMaxScans = 1000;
 // What libjpeg may take for its own buffers (the coefficients of a progressive
-// file); beyond it decoding fails instead of exhausting memory.
-constexpr long kMaxJpegMemory = 1L << 30;
+// file, up to 6 bytes a pixel); beyond it decoding fails instead of exhausting
+// memory. 1 GB for the largest pictures the library makes.
+constexpr long kMaxJpegMemory = long(CDibImage::kMaxPixels * 4);
 
 void LimitScans(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;

@@ -52,9 +52,15 @@ TEST(RasterRegress, KeptInputsReadOrFailCleanly) {
     }
 }
 
-TEST(RasterRegress, TopDownRleIsTurnedOver) {
+TEST(RasterRegress, WideTopDownRleLandsFromTheTop) {
     rastertest::TestImage image;
     ASSERT_TRUE(image.LoadFile((RegressDir() + "/topdown-rle8-wide.bmp").c_str(), IMAGE_FORMAT_BMP));
-    EXPECT_EQ(image.GetWidth(), 2752639);
-    EXPECT_EQ(image.GetHeight(), 64);
+    ASSERT_EQ(image.GetWidth(), 2752639);
+    ASSERT_EQ(image.GetHeight(), 64);
+    EXPECT_EQ(image.GetIndexAt(199, 63), 1);   // the first run, on the top row
+    EXPECT_EQ(image.GetIndexAt(200, 63), 0);
+    EXPECT_EQ(image.GetIndexAt(0, 62), 1);     // the literal on the next row
+    EXPECT_EQ(image.GetIndexAt(1, 62), 0);
+    EXPECT_EQ(image.GetIndexAt(13, 59), 1);    // after the delta (10 right, 3 down)
+    EXPECT_EQ(image.GetIndexAt(0, 0), 0);
 }
