@@ -180,14 +180,26 @@ void RebuildPageTree(fz_context* ctx, pdf_document* pdf, const std::vector<int>&
 // damaged tree's /Count may claim any number (and the plug-in loops over what
 // the host says), and MuPDF's own lookup can loop forever on some damaged trees.
 int CountPages(fz_context* ctx, pdf_document* pdf) {
-    PageTree tree;
-    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
-    if (pdf_is_dict(ctx, root))
-        WalkPages(ctx, root, 0, &tree);
-    else
-        tree.damaged = true;
-    if (tree.damaged) RebuildPageTree(ctx, pdf, tree.pages);
-    return static_cast<int>(tree.pages.size());
+    // MuPDF's errors jump, and a jump skips destructors: the tree is destroyed
+    // on the way out of its own block before the error is passed on.
+    int count = -1;
+    fz_var(count);
+    char message[256] = "";
+    {
+        PageTree tree;
+        fz_try(ctx) {
+            pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
+            if (pdf_is_dict(ctx, root))
+                WalkPages(ctx, root, 0, &tree);
+            else
+                tree.damaged = true;
+            if (tree.damaged) RebuildPageTree(ctx, pdf, tree.pages);
+            count = static_cast<int>(tree.pages.size());
+        }
+        fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+    }
+    if (count < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "%s", message);
+    return count;
 }
 
 void DropPdf(fz_context* ctx, pdf_document* pdf) {
