@@ -1,12 +1,16 @@
 // The host's PDF handling on arbitrary bytes: open, walk the pages through the
-// operations the plug-in calls, close. Nothing may crash, hang or leak.
+// operations the plug-in calls, read each page's words and drawing content,
+// close. Nothing may crash, hang or leak.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "content_reader.h"
 #include "host.h"
+#include "host_document.h"
+#include "words_extract.h"
 #include "host_procs.h"
 #include "host_selectors.h"
 
@@ -48,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             layout(page, &box);
             toDevice(view, &box, &dev);
             matrix(view, &m);
-            if (page) release(page);
+            if (!page) continue;
+            orvane::host::PageWords words;
+            (void)orvane::host::ExtractPageWords(orvane::host::HostContext(), page->page, &words);
+            (void)orvane::host::ReadPageContent(orvane::host::HostContext(), page->pdfPage);
+            release(page);
         }
         orvane::host::CloseDocument(opened.doc);
     }
