@@ -47,9 +47,9 @@ void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from
         delete rule;
 }
 
-// Walks one path's data. Returns true when it held a line segment, each of
-// which has become a rule in `divs`. An operation cut off by the end of the
-// data ends the walk like an unknown code.
+// Walks one path's data. Returns true when it held a line segment; each one
+// that has a starting point has become a rule in `divs`. An operation cut off
+// by the end of the data ends the walk like an unknown code.
 bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElement path, AVPageView view) {
     bool sawLine = false;
     bool havePoint = false;
@@ -62,11 +62,13 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElemen
         if ((code != kPDEMoveTo && code != kPDELineTo && code != kPDERect) || size - offset < need)
             break;
         const ASFixedPoint point = {WordAt(data, offset + 4), WordAt(data, offset + 8)};
-        // A segment needs a starting point: a line to that opens the path only
-        // sets one, as a move to would.
-        if (code == kPDELineTo && havePoint) {
+        // A line to is a line segment, so the path is no picture; but the one
+        // that opens a path has no starting point and makes no rule: it only
+        // sets the point, as a move to would.
+        if (code == kPDELineTo) {
             sawLine = true;
-            AddRule(divs, path, view, current, point);
+            if (havePoint)
+                AddRule(divs, path, view, current, point);
         }
         current = point;
         havePoint = true;

@@ -170,8 +170,9 @@ TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
         {"empty data", [](Element&) {}, 0, true},
         {"move only", [](Element& e) { MoveTo(e, 5, 5); }, 0, true},
         {"unknown code first", [](Element& e) { e.data = {99, 1, 2}; }, 0, true},
-        // A line to that opens the path has no first point: it only sets one.
-        {"line to without a move", [](Element& e) { LineTo(e, 10, 10); }, 0, true},
+        // A line to that opens the path has no first point: it makes no rule,
+        // but it is a line segment all the same, so the path is no picture.
+        {"line to without a move", [](Element& e) { LineTo(e, 10, 10); }, 0, false},
         {"line to without a move, then another", [](Element& e) { LineTo(e, 10, 10); LineTo(e, 20, 10); }, 1, false},
     };
     for (const Case& c : cases) {
