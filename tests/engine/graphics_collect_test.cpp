@@ -226,6 +226,27 @@ TEST_F(Graphics, PathDataTheHostAllocatorRefusesMakesARegion) {
     EXPECT_EQ(Regions(), std::vector<std::string>{"0,791,10,792"});
 }
 
+int g_objectsLeft = 0;
+BOOL RefuseAfterSome(size_t, BOOL, LONG) { return g_objectsLeft-- > 0 ? TRUE : FALSE; }
+
+TEST_F(Graphics, MemoryExceptionPassesOnAfterContentAndPathDataGoBack) {
+    Element& a = Path();
+    MoveTo(a, 0, 100);
+    LineTo(a, 10, 100);
+    Element& b = Path();
+    MoveTo(b, 0, 200);
+    LineTo(b, 20, 200);
+    Path().bbox = UserRect(0, 0, 5, 5);
+    // The second rule is the object the class library cannot make.
+    g_objectsLeft = 1;
+    const AFX_ALLOC_HOOK old = AfxSetAllocHook(&RefuseAfterSome);
+    EXPECT_THROW(Collect(), CMemoryException*);
+    AfxSetAllocHook(old);
+    EXPECT_EQ(C().calls, (std::vector<std::string>{"acquire", "release"}));
+    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(692, 0, 10, 1)});
+    // The fixture checks on the way out that no host block is left.
+}
+
 TEST_F(Graphics, RulesComeInContentOrderAndSkipOtherElements) {
     Element& a = Path();
     MoveTo(a, 0, 100);
