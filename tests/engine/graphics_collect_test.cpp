@@ -105,6 +105,10 @@ TEST_F(Graphics, LineSegmentsBecomeRules) {
         {"zero length", {{50, 500}, {50, 500}}, false, {HRule(292, 50, 0, 1)}},
         {"vertical", {{72, 100}, {72, 400}}, false, {VRule(392, 72, 300, 1)}},
         {"sloped: vertical at the smaller x", {{200, 100}, {100, 150}}, false, {VRule(642, 100, 50, 1)}},
+        // Above the page and left of it the device values are negative; they
+        // are compared and written as signed numbers.
+        {"above and left of the page", {{-20, 900}, {-5, 800}}, false, {VRule(-108, -20, 100, 1)}},
+        {"horizontal left of the page", {{-30, 850}, {-90, 850}}, false, {HRule(-58, -90, 60, 1)}},
         {"polyline of three",
          {{10, 10}, {110, 10}, {110, 60}, {210, 60}},
          false,
