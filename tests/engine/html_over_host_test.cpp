@@ -50,6 +50,10 @@ std::string Box(const AVRect& r) {
 const char* const kContent =
     // A highlight behind the words: it encloses them, so it is no picture.
     "1 1 0 rg 60 700 200 40 re f\n"
+    // An underline that crosses the words' descenders: it encloses no word,
+    // but the text hits it. The words took the highlight first, so this is
+    // the one the text element drops.
+    "0 0 1 rg 70 715 100 4 re f\n"
     "0 g BT /F1 12 Tf 72 720 Td (Hello world) Tj ET\n"
     // A stroked line, 2 points wide: 2 * 4/3 truncates to 2 pixels.
     "2 w 72 600 m 300 600 l S\n"
@@ -115,7 +119,7 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
     EXPECT_EQ(gotRules, rules);
 
     // The filled rectangle and the curve stay as regions, in content order;
-    // the highlight around the words is gone.
+    // the highlight around the words and the underline are gone.
     ASSERT_EQ(page->m_regions->GetSize(), 2);
     const AVRect rect = *static_cast<AVRect*>(page->m_regions->GetAt(0));
     const AVRect curve = *static_cast<AVRect*>(page->m_regions->GetAt(1));
