@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "PdfPage.h"
@@ -40,16 +41,16 @@ void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from
     AVPageViewPointToDevice(view, &from, &x1, &y1);
     AVPageViewPointToDevice(view, &to, &x2, &y2);
 
-    pdfimage* rule = new pdfimage;
+    std::unique_ptr<pdfimage> rule(new pdfimage);
     rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
     const int before = divs->GetCount();
-    if (divs->Add(rule) == before)
-        delete rule;
+    if (divs->Add(rule.get()) != before)
+        rule.release();
 }
 
-// Walks one path's data. Returns true when it held a line segment, each of
-// which has become a rule in `divs`. An operation cut off by the end of the
-// data ends the walk like an unknown code.
+// Walks one path's data. Returns true when it held a line segment; each one
+// that has a starting point has become a rule in `divs`. An operation cut off
+// by the end of the data ends the walk like an unknown code.
 bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElement path, AVPageView view) {
     bool sawLine = false;
     bool havePoint = false;
@@ -62,11 +63,13 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElemen
         if ((code != kPDEMoveTo && code != kPDELineTo && code != kPDERect) || size - offset < need)
             break;
         const ASFixedPoint point = {WordAt(data, offset + 4), WordAt(data, offset + 8)};
-        // A segment needs a starting point: a line to that opens the path only
-        // sets one, as a move to would.
-        if (code == kPDELineTo && havePoint) {
+        // A line to is a line segment, so the path is no picture; but the one
+        // that opens a path has no starting point and makes no rule: it only
+        // sets the point, as a move to would.
+        if (code == kPDELineTo) {
             sawLine = true;
-            AddRule(divs, path, view, current, point);
+            if (havePoint)
+                AddRule(divs, path, view, current, point);
         }
         current = point;
         havePoint = true;
@@ -81,12 +84,22 @@ void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
     bool sawLine = false;
     // Without its data the path cannot be told apart from a picture; keeping it
     // as a candidate region at least keeps its drawing on the page.
-    if (data && size > 0) {
-        const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
-        sawLine = WalkPath(data, got < size ? got : size, page->m_divs, path, view);
+    // The class library's memory exception may leave a rule or a region
+    // unmade; it passes on, and the block goes back to the host first.
+    try {
+        if (data && size > 0) {
+            const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
+            sawLine = WalkPath(data, got < size ? got : size, page->m_divs, path, view);
+        }
+        if (!sawLine) {
+            std::unique_ptr<ASFixedRect> region(ElementRegion(path));
+            page->m_regions->Add(region.get());
+            region.release();
+        }
+    } catch (...) {
+        ASfree(data);
+        throw;
     }
-    if (!sawLine)
-        page->m_regions->Add(ElementRegion(path));
     ASfree(data);
 }
 
@@ -124,6 +137,47 @@ void DropRegionsHitByText(PDEContent content, ASInt32 count, CPtrArray* regions,
     }
 }
 
+// The walk over an acquired content; the caller releases it.
+void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
+    const ASInt32 count = PDEContentGetNumElems(content);
+
+    for (ASInt32 i = 0; i < count; ++i) {
+        PDEElement element = PDEContentGetElem(content, i);
+        if (PDEObjectGetType(element) == kPDEPath)
+            CollectPath(page, element, view);
+    }
+
+    // Each candidate's device box is made once: the host's conversion gives
+    // the same box on every call. Dropped candidates are only marked until
+    // all tests are done, so dropping many stays linear.
+    const size_t candidates = static_cast<size_t>(page->m_regions->GetSize());
+    std::vector<AVRect> device(candidates);
+    std::vector<bool> keep(candidates, true);
+    for (size_t r = 0; r < candidates; ++r)
+        AVPageViewRectToDevice(view, UserRegion(page->m_regions, r), &device[r]);
+    DropRegionsAroundWords(page->m_words, device, keep);
+    DropRegionsHitByText(content, count, page->m_regions, keep);
+
+    // From here on the array holds device boxes, in the same order. They are
+    // all made before any user-space rectangle goes, so a failed allocation
+    // leaves the array as it was, every rectangle owned once.
+    std::vector<AVRect*> kept;
+    try {
+        for (size_t r = 0; r < candidates; ++r)
+            if (keep[r])
+                kept.push_back(new AVRect(device[r]));
+    } catch (...) {
+        for (AVRect* box : kept)
+            delete box;
+        throw;
+    }
+    for (size_t r = 0; r < candidates; ++r)
+        delete UserRegion(page->m_regions, r);
+    page->m_regions->RemoveAll();
+    for (AVRect* box : kept)
+        page->m_regions->Add(box);
+}
+
 }  // namespace
 
 int RuleWidthPixels(ASFixed lineWidth) {
@@ -154,35 +208,14 @@ void CPdfPage::CollectGraphics(AVPageView view, PDPage page) {
     PDEContent content = PDPageAcquirePDEContent(page, g_extensionId);
     if (!content)
         return;
-    const ASInt32 count = PDEContentGetNumElems(content);
-
-    for (ASInt32 i = 0; i < count; ++i) {
-        PDEElement element = PDEContentGetElem(content, i);
-        if (PDEObjectGetType(element) == kPDEPath)
-            CollectPath(this, element, view);
+    // An exception out of the walk (the class library's memory exception)
+    // passes on, but the content goes back to the host first.
+    try {
+        CollectFromContent(this, view, content);
+    } catch (...) {
+        PDPageReleasePDEContent(page, g_extensionId);
+        throw;
     }
-
-    // Each candidate's device box is made once: the host's conversion gives
-    // the same box on every call. Dropped candidates are only marked until
-    // all tests are done, so dropping many stays linear.
-    const size_t candidates = static_cast<size_t>(m_regions->GetSize());
-    std::vector<AVRect> device(candidates);
-    std::vector<bool> keep(candidates, true);
-    for (size_t r = 0; r < candidates; ++r)
-        AVPageViewRectToDevice(view, UserRegion(m_regions, r), &device[r]);
-    DropRegionsAroundWords(m_words, device, keep);
-    DropRegionsHitByText(content, count, m_regions, keep);
-
-    // From here on the array holds device boxes, in the same order.
-    std::vector<AVRect*> kept;
-    for (size_t r = 0; r < candidates; ++r) {
-        if (keep[r])
-            kept.push_back(new AVRect(device[r]));
-        delete UserRegion(m_regions, r);
-    }
-    m_regions->RemoveAll();
-    for (AVRect* box : kept)
-        m_regions->Add(box);
-
     PDPageReleasePDEContent(page, g_extensionId);
 }
+

@@ -105,6 +105,10 @@ TEST_F(Graphics, LineSegmentsBecomeRules) {
         {"zero length", {{50, 500}, {50, 500}}, false, {HRule(292, 50, 0, 1)}},
         {"vertical", {{72, 100}, {72, 400}}, false, {VRule(392, 72, 300, 1)}},
         {"sloped: vertical at the smaller x", {{200, 100}, {100, 150}}, false, {VRule(642, 100, 50, 1)}},
+        // Above the page and left of it the device values are negative; they
+        // are compared and written as signed numbers.
+        {"above and left of the page", {{-20, 900}, {-5, 800}}, false, {VRule(-108, -20, 100, 1)}},
+        {"horizontal left of the page", {{-30, 850}, {-90, 850}}, false, {HRule(-58, -90, 60, 1)}},
         {"polyline of three",
          {{10, 10}, {110, 10}, {110, 60}, {210, 60}},
          false,
@@ -170,8 +174,9 @@ TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
         {"empty data", [](Element&) {}, 0, true},
         {"move only", [](Element& e) { MoveTo(e, 5, 5); }, 0, true},
         {"unknown code first", [](Element& e) { e.data = {99, 1, 2}; }, 0, true},
-        // A line to that opens the path has no first point: it only sets one.
-        {"line to without a move", [](Element& e) { LineTo(e, 10, 10); }, 0, true},
+        // A line to that opens the path has no first point: it makes no rule,
+        // but it is a line segment all the same, so the path is no picture.
+        {"line to without a move", [](Element& e) { LineTo(e, 10, 10); }, 0, false},
         {"line to without a move, then another", [](Element& e) { LineTo(e, 10, 10); LineTo(e, 20, 10); }, 1, false},
     };
     for (const Case& c : cases) {
@@ -223,6 +228,27 @@ TEST_F(Graphics, PathDataTheHostAllocatorRefusesMakesARegion) {
     S().failAt = 0;
     EXPECT_TRUE(Rules().empty());
     EXPECT_EQ(Regions(), std::vector<std::string>{"0,791,10,792"});
+}
+
+int g_objectsLeft = 0;
+BOOL RefuseAfterSome(size_t, BOOL, LONG) { return g_objectsLeft-- > 0 ? TRUE : FALSE; }
+
+TEST_F(Graphics, MemoryExceptionPassesOnAfterContentAndPathDataGoBack) {
+    Element& a = Path();
+    MoveTo(a, 0, 100);
+    LineTo(a, 10, 100);
+    Element& b = Path();
+    MoveTo(b, 0, 200);
+    LineTo(b, 20, 200);
+    Path().bbox = UserRect(0, 0, 5, 5);
+    // The second rule is the object the class library cannot make.
+    g_objectsLeft = 1;
+    const AFX_ALLOC_HOOK old = AfxSetAllocHook(&RefuseAfterSome);
+    EXPECT_THROW(Collect(), CMemoryException*);
+    AfxSetAllocHook(old);
+    EXPECT_EQ(C().calls, (std::vector<std::string>{"acquire", "release"}));
+    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(692, 0, 10, 1)});
+    // The fixture checks on the way out that no host block is left.
 }
 
 TEST_F(Graphics, RulesComeInContentOrderAndSkipOtherElements) {
