@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "content_procs.h"
 #include "host_internal.h"
 #include "host_modules.h"
 #include "host_selectors.h"
@@ -127,6 +128,9 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
 bool IsLivePage(PDPage page) { return page && S().livePages.count(page); }
 
 void DropPage(PDPage page) {
+    // A content still acquired through the record goes with it: its handles
+    // must not outlive the page they point into.
+    ForgetPageContent(page);
     S().pages.erase({page->doc, page->index});
     S().livePages.erase(page);
     fz_context* ctx = HostContext();
