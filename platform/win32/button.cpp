@@ -1,4 +1,6 @@
 // The button class: push buttons, check boxes, radio buttons and group boxes.
+#include <algorithm>
+
 #include "user_private.h"
 
 namespace win32 {
@@ -110,10 +112,13 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case BM_GETCHECK: return s ? s->check : 0;
         case BM_SETCHECK: {
             int check = static_cast<int>(wParam);
+            // A state beyond the button's kinds becomes its highest one.
             if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                 type == BS_AUTORADIOBUTTON)
-                check = check == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
-            else if (type != BS_3STATE && type != BS_AUTO3STATE)
+                check = std::min(std::max(check, 0), 1);
+            else if (type == BS_3STATE || type == BS_AUTO3STATE)
+                check = std::min(std::max(check, 0), 2);
+            else
                 return 0;
             SetCheck(hwnd, check);
             return 0;

@@ -23,8 +23,10 @@ int ToPixelsY(int units, const DialogState& d) {
     return MulDiv(units, d.baseY, 8);
 }
 
+// The control's own state counts, not its dialog's: a dialog that is not shown
+// yet still gives its first control the focus.
 bool CanTakeFocus(HWND hwnd) {
-    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+    return (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(hwnd);
 }
 
 bool IsAutoRadio(HWND hwnd) {
@@ -286,8 +288,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
 }
 
 // Ends the dialog's loop; as on Windows, a control holding the focus first
-// hands it to the dialog itself (so it gets its kill-focus notification),
-// then the dialog is hidden.
+// hands it to the dialog itself (so it gets its kill-focus notification), then
+// the dialog is hidden the way SetWindowPos hides, which leaves the focus alone.
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     DialogState* d = DialogOf(dialog);
     if (!d) return FALSE;
@@ -295,7 +297,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     d->result = result;
     HWND focus = GetFocus();
     if (focus && IsChild(dialog, focus)) SetFocus(dialog);
-    if (IsWindow(dialog)) ShowWindow(dialog, SW_HIDE);
+    if (IsWindow(dialog)) HideKeepingFocus(dialog);
     return TRUE;
 }
 

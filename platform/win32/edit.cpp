@@ -51,9 +51,9 @@ void Replace(HWND hwnd, const std::string& with) {
     size_t room = s->limit - std::min(s->limit, w->text.size() - (b - a));
     if (insert.size() > room) insert.resize(room);
     std::string text = w->text.substr(0, a) + insert + w->text.substr(b);
-    if (text == w->text) return;
-    SetTextQuiet(hwnd, text);
     s->anchor = s->caret = a + insert.size();
+    if (text == w->text) return;   // same text (a character typed over itself): caret moved only
+    SetTextQuiet(hwnd, text);
     NotifyParent(hwnd, EN_UPDATE);
     NotifyParent(hwnd, EN_CHANGE);
 }

@@ -18,11 +18,11 @@ void Assign(HWND hwnd) {
 
 }  // namespace
 
+// A window that is being destroyed loses the focus without a notification: no
+// handler runs against a half-destroyed dialog.
 void FocusLostWith(HWND destroyed) {
     if (!g_focus || (g_focus != destroyed && !IsChild(destroyed, g_focus))) return;
-    HWND old = g_focus;
     Assign(nullptr);
-    SendMessageA(old, WM_KILLFOCUS, 0, 0);
 }
 
 void ForgetFocus() {

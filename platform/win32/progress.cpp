@@ -68,9 +68,10 @@ LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return old;
         }
         case PBM_STEPIT: {
-            // Stepping past the end wraps around to the start, as on Windows.
+            // Stepping past the end wraps around inside the range, as on Windows.
+            long long lo = std::min(s->low, s->high), hi = std::max(s->low, s->high);
             long long next = static_cast<long long>(s->pos) + s->step;
-            if (next > std::max(s->low, s->high)) next = std::min(s->low, s->high) + (next - std::max(s->low, s->high));
+            if (next > hi && hi > lo) next = lo + (next - lo) % (hi - lo);
             return SetPos(hwnd, s, next);
         }
         case WM_GETDLGCODE: return DLGC_STATIC;

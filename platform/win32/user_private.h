@@ -56,6 +56,7 @@ void NotifyParent(HWND control, WORD code);
 bool ButtonStyleIs(HWND hwnd, DWORD type);
 void EnsureBuiltinClasses();
 void ResetWindows();
+void HideKeepingFocus(HWND hwnd);   // as SetWindowPos(SWP_HIDEWINDOW) does
 
 // ---------------------------------------------------------------- message.cpp
 void Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool posted);

@@ -160,6 +160,15 @@ bool HandleFontMessage(Window* w, UINT msg, WPARAM wParam, LRESULT* result) {
     return false;
 }
 
+void HideKeepingFocus(HWND hwnd) {
+    Window* w = Get(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    SendMessageA(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    if (!(w = Get(hwnd))) return;
+    w->style &= ~WS_VISIBLE;
+    Emit(EventKind::Hidden, hwnd);
+}
+
 void ResetWindows() {
     std::vector<HWND> tops = TopLevel();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) DestroyWindow(*it);

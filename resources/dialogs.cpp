@@ -1,0 +1,204 @@
+// The plug-in's dialog templates and initialisation data, as data: each table
+// below is laid out once, when the module loads, in the classic binary layouts
+// (DLGTEMPLATEEX for "Export Pages", DLGTEMPLATE for "DG_COUNTER", RT_DLGINIT
+// records for the format list) and registered as resources of this module.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+#include "windows.h"
+
+namespace {
+
+struct ControlSpec {
+    int id;
+    const char* className;
+    const char* text;
+    short x, y, cx, cy;
+    DWORD style;     // WS_CHILD | WS_VISIBLE are added, as resource compilers do
+    DWORD exStyle;
+};
+
+struct DialogSpec {
+    bool extended;
+    const char* caption;   // null: none
+    DWORD style;
+    short cx, cy;
+    WORD pointSize;
+    const char* face;
+    std::vector<ControlSpec> controls;
+};
+
+const DialogSpec kExportPages = {
+    true, "Export Pages",
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT,
+    212, 135, 9, "MS Sans Serif",
+    {
+        {IDOK, "Button", "OK", 155, 45, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+        {IDCANCEL, "Button", "Cancel", 155, 65, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
+        {IDC_EXPORT_RANGE_GROUP, "Button", "Page Range", 5, 10, 140, 70, BS_GROUPBOX, 0},
+        {IDC_EXPORT_RANGE_ALL, "Button", "All", 18, 24, 46, 9, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
+        {IDC_EXPORT_RANGE_CURRENT, "Button", "Current Page", 18, 35, 72, 12, BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
+        {IDC_EXPORT_RANGE_FROM_TO, "Button", "Page Range", 18, 51, 51, 8, BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
+        {IDC_EXPORT_FROM_LABEL, "Static", "From", 24, 67, 20, 9, SS_LEFT | WS_GROUP, 0},
+        {IDC_EXPORT_FROM, "Edit", "", 45, 65, 34, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_RIGHT},
+        {IDC_EXPORT_TO_LABEL, "Static", "To", 86, 67, 10, 10, SS_LEFT | WS_GROUP, 0},
+        {IDC_EXPORT_TO, "Edit", "", 97, 65, 37, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_RIGHT},
+        {IDC_EXPORT_OPTION_GROUP, "Button", "Option", 5, 85, 200, 45, BS_GROUPBOX | WS_GROUP, 0},
+        {IDC_EXPORT_COMPRESS, "Button", "Compress blank line", 15, 115, 92, 10, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+        {IDC_EXPORT_FORMAT_LABEL, "Static", "Text Export", 15, 95, 45, 10, SS_LEFT | WS_GROUP, 0},
+        {IDC_EXPORT_FORMAT, "ComboBox", "", 70, 95, 95, 59, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+    },
+};
+
+const DialogSpec kCounter = {
+    false, nullptr,
+    WS_POPUP | WS_VISIBLE | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT,
+    220, 55, 8, "MS Sans Serif",
+    {
+        {-1, "Button", "Orvane State:", 4, 6, 215, 41, BS_GROUPBOX | WS_GROUP, 0},
+        {IDC_COUNTER_PROGRESS, PROGRESS_CLASSA, "Progress1", 7, 31, 208, 12, WS_BORDER, 0},
+        {IDC_COUNTER_CAPTION, "Static", "Static", 7, 18, 173, 10, SS_LEFT, 0},
+    },
+};
+
+// The strings the class library adds to combo 1015 when "Export Pages" opens.
+const char* const kFormatNames[] = {"Plain Text", "HTML", "BMP", "PNG"};
+
+class Bytes {
+public:
+    void Word(WORD v) {
+        data.push_back(static_cast<BYTE>(v & 0xFF));
+        data.push_back(static_cast<BYTE>(v >> 8));
+    }
+    void Dword(DWORD v) {
+        Word(static_cast<WORD>(v & 0xFFFF));
+        Word(static_cast<WORD>(v >> 16));
+    }
+    void Text(const char* s) {
+        for (const char* p = s; p && *p; ++p) Word(static_cast<unsigned char>(*p));
+        Word(0);
+    }
+    void AlignDword() {
+        while (data.size() % 4) data.push_back(0);
+    }
+    std::vector<BYTE> data;
+};
+
+// The predefined class atoms; other classes go by name.
+WORD ClassAtom(const char* name) {
+    const std::string n = name;
+    if (n == "Button") return 0x0080;
+    if (n == "Edit") return 0x0081;
+    if (n == "Static") return 0x0082;
+    if (n == "ComboBox") return 0x0085;
+    return 0;
+}
+
+std::vector<BYTE> LayOut(const DialogSpec& d) {
+    Bytes b;
+    if (d.extended) {
+        b.Word(1);
+        b.Word(0xFFFF);
+        b.Dword(0);   // help id
+        b.Dword(0);   // extended style
+        b.Dword(d.style);
+    } else {
+        b.Dword(d.style);
+        b.Dword(0);
+    }
+    b.Word(static_cast<WORD>(d.controls.size()));
+    b.Word(0);   // x
+    b.Word(0);   // y
+    b.Word(static_cast<WORD>(d.cx));
+    b.Word(static_cast<WORD>(d.cy));
+    b.Word(0);   // no menu
+    b.Word(0);   // the dialog class
+    b.Text(d.caption);
+    b.Word(d.pointSize);
+    if (d.extended) {
+        b.Word(400);   // weight
+        b.data.push_back(0);   // not italic
+        b.data.push_back(1);   // DEFAULT_CHARSET
+    }
+    b.Text(d.face);
+    for (const ControlSpec& c : d.controls) {
+        b.AlignDword();
+        DWORD style = c.style | WS_CHILD | WS_VISIBLE;
+        if (d.extended) {
+            b.Dword(0);   // help id
+            b.Dword(c.exStyle);
+            b.Dword(style);
+        } else {
+            b.Dword(style);
+            b.Dword(c.exStyle);
+        }
+        b.Word(static_cast<WORD>(c.x));
+        b.Word(static_cast<WORD>(c.y));
+        b.Word(static_cast<WORD>(c.cx));
+        b.Word(static_cast<WORD>(c.cy));
+        if (d.extended)
+            b.Dword(static_cast<DWORD>(c.id));
+        else
+            b.Word(static_cast<WORD>(c.id));
+        if (WORD atom = ClassAtom(c.className)) {
+            b.Word(0xFFFF);
+            b.Word(atom);
+        } else {
+            b.Text(c.className);
+        }
+        b.Text(c.text);
+        b.Word(0);   // no creation data
+    }
+    return b.data;
+}
+
+std::vector<BYTE> FormatListInit() {
+    std::vector<BYTE> out;
+    auto word = [&out](WORD v) {
+        out.push_back(static_cast<BYTE>(v & 0xFF));
+        out.push_back(static_cast<BYTE>(v >> 8));
+    };
+    for (const char* name : kFormatNames) {
+        std::string text = name;
+        word(IDC_EXPORT_FORMAT);
+        word(0x0403);   // CB_ADDSTRING, in the numbering resource compilers use
+        DWORD length = static_cast<DWORD>(text.size() + 1);
+        word(static_cast<WORD>(length & 0xFFFF));
+        word(static_cast<WORD>(length >> 16));
+        out.insert(out.end(), text.begin(), text.end());
+        out.push_back(0);
+    }
+    word(0);
+    return out;
+}
+
+HMODULE ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
+    return module;
+}
+
+// Lives as long as the module: registers the resources when it loads and takes
+// them back when it unloads.
+struct Registrar {
+    HMODULE module = ThisModule();
+    std::vector<BYTE> exportPages = LayOut(kExportPages);
+    std::vector<BYTE> exportPagesInit = FormatListInit();
+    std::vector<BYTE> counter = LayOut(kCounter);
+
+    Registrar() {
+        win32::RegisterResource(module, RT_DIALOG, MAKEINTRESOURCE(IDD_EXPORT_PAGES), exportPages.data(),
+                                static_cast<DWORD>(exportPages.size()));
+        win32::RegisterResource(module, RT_DLGINIT, MAKEINTRESOURCE(IDD_EXPORT_PAGES), exportPagesInit.data(),
+                                static_cast<DWORD>(exportPagesInit.size()));
+        win32::RegisterResource(module, RT_DIALOG, IDD_COUNTER, counter.data(), static_cast<DWORD>(counter.size()));
+    }
+    ~Registrar() { win32::UnregisterModuleResources(module); }
+};
+
+Registrar g_registrar;
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Resource names and control ids of the plug-in's dialogs.
+#pragma once
+
+// "Export Pages"
+#define IDD_EXPORT_PAGES 103
+#define IDC_EXPORT_FROM 1003
+#define IDC_EXPORT_RANGE_ALL 1005
+#define IDC_EXPORT_RANGE_CURRENT 1006
+#define IDC_EXPORT_RANGE_FROM_TO 1007
+#define IDC_EXPORT_TO 1008
+#define IDC_EXPORT_COMPRESS 1014
+#define IDC_EXPORT_FORMAT 1015
+#define IDC_EXPORT_FORMAT_LABEL 1018
+#define IDC_EXPORT_FROM_LABEL 1021
+#define IDC_EXPORT_TO_LABEL 1022
+#define IDC_EXPORT_RANGE_GROUP 1023
+#define IDC_EXPORT_OPTION_GROUP 1024
+
+// The progress dialog, a template named by a string.
+#define IDD_COUNTER "DG_COUNTER"
+#define IDC_COUNTER_PROGRESS 1000
+#define IDC_COUNTER_CAPTION 1004
