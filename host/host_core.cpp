@@ -2,6 +2,7 @@
 // bookkeeping every host operation goes through (call counts, raises on demand).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -28,7 +29,11 @@ struct CoreState {
     std::unordered_map<std::string, ASAtom> atoms;
     std::vector<Frame> frames;
     ASInt32 errorCode = 0;
-    std::unordered_map<std::string, long> calls;
+    // By the name's address: every call site passes a literal, and counting
+    // must not cost a string per host call (the word finder makes millions).
+    std::unordered_map<const char*, long> calls;
+    const char* lastName = nullptr;   // the counter of the last operation called
+    long* lastCount = nullptr;
     long totalCalls = 0;
     RaisePlan plan;
 };
@@ -112,7 +117,12 @@ void EnterOperation(const char* name) {
     ++s.totalCalls;
     bool raise = false;
     {
-        long& count = s.calls[name];
+        // Calls come in runs of one operation; the last counter saves the lookup.
+        if (name != s.lastName) {
+            s.lastName = name;
+            s.lastCount = &s.calls[name];
+        }
+        long& count = *s.lastCount;
         ++count;
         if (s.plan.remaining > 0 && s.plan.op == name && --s.plan.remaining == 0) raise = true;
     }
@@ -153,6 +163,8 @@ void ResetCore() {
     s.frames.clear();
     s.errorCode = 0;
     s.calls.clear();
+    s.lastName = nullptr;
+    s.lastCount = nullptr;
     s.totalCalls = 0;
     s.plan = {};
     // Atoms stay: a plug-in linked into the process may hold them across hosts.
@@ -170,8 +182,11 @@ void RaiseInOperation(const std::string& op, ASInt32 error, int nth) {
 long OperationCalls() { return S().totalCalls; }
 
 long OperationCalls(const std::string& op) {
-    auto found = S().calls.find(op);
-    return found == S().calls.end() ? 0 : found->second;
+    // The same name may stand at several addresses (one literal per file).
+    long total = 0;
+    for (const auto& entry : S().calls)
+        if (op == entry.first) total += entry.second;
+    return total;
 }
 
 int ExceptionFrameDepth() { return static_cast<int>(S().frames.size()); }
