@@ -2,6 +2,8 @@
 // fixture PDFs, and the files the export writes.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <pty.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -274,6 +276,39 @@ TEST_F(OrvaneExport, ProgressShowsOnePlainLinePerCaption) {
 
     Result quiet = Run({"-q", "-o", "quiet.txt", "report.pdf"});
     EXPECT_EQ(quiet.err, "note: OK\n");
+}
+
+// On a terminal the progress is one line, rewritten in place, and ended before
+// the closing note.
+TEST_F(OrvaneExport, ProgressOnATerminalIsOneUpdatingLine) {
+    Doc(2);
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(Dir().c_str()) != 0) _exit(99);
+        setenv("ORVANE_PLUGINS", "", 1);
+        execl(ORVANE_BIN_DIR "/orvane", "orvane", "-o", "tty.txt", "report.pdf", nullptr);
+        _exit(98);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;   // EIO once the child has gone
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+    close(master);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_TRUE(Has(shown, "\r\033[KProgressing page 2 of 2 [########################]")) << shown;
+    // The line is ended once, when the dialog goes, then the note follows
+    // (the terminal turns each line end into CR LF).
+    EXPECT_TRUE(Has(shown, "]\r\nnote: OK\r\n")) << shown;
+    size_t lineEnds = 0;
+    for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) ++lineEnds;
+    EXPECT_EQ(lineEnds, 2u) << shown;
 }
 
 TEST_F(OrvaneExport, HelpNamesEveryOption) {

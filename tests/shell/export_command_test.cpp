@@ -18,6 +18,7 @@
 #include "orvane_script.h"
 #include "pdf_fixture.h"
 #include "plugin_entry.h"
+#include "plugin_state.h"
 #include "win32_driver.h"
 #include "windows.h"
 
@@ -398,6 +399,27 @@ TEST_F(ExportCommandTest, FailedAllocationsLeaveNothingAcquired) {
             EXPECT_EQ(chdir(dir.c_str()), 0);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the front end warns about after a run: everything still held, by kind.
+// A page freed by its last release takes a content acquired through it along.
+TEST_F(ExportCommandTest, WhatIsLeftAcquiredIsNamed) {
+    AVDoc window = Open(2);
+    PDDoc doc = host::DocumentOf(window);
+    PDPage first = PDDocAcquirePage(doc, 0);
+    PDPage second = PDDocAcquirePage(doc, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(host::LeftAcquired(), "the plug-in left acquired: 2 pages");
+    ASSERT_NE(PDPageAcquirePDEContent(first, g_extensionId), nullptr);
+    EXPECT_EQ(host::LeftAcquired(), "the plug-in left acquired: 2 pages, 1 page content");
+    PDPageRelease(first);
+    EXPECT_EQ(host::LeftAcquired(), "the plug-in left acquired: 1 page");
+    PDPageRelease(second);
+    EXPECT_EQ(host::LeftAcquired(), "");
 }
 
 }  // namespace
