@@ -71,6 +71,7 @@ struct ScriptedUser::Impl {
     // What the progress dialog shows.
     HWND captionWindow = nullptr;
     std::string caption;
+    bool haveBar = false;         // the bar has reported its state
     int low = 0, high = 0, pos = 0;
     bool lineOpen = false;        // a terminal line not yet ended
     std::string lastCaption;     // the caption of the last plain line
@@ -224,6 +225,7 @@ struct ScriptedUser::Impl {
         if (style == ProgressStyle::None) return;
         if (e.kind == drv::EventKind::StateChanged && SameClass(e.window, PROGRESS_CLASSA)) {
             drv::ProgressState(e.window, &low, &high, &pos);
+            haveBar = true;
             if (captionWindow) Show();
             return;
         }
@@ -241,7 +243,9 @@ struct ScriptedUser::Impl {
 
     std::string Bar() const {
         int filled = kBarWidth;
-        if (high > low) {
+        if (!haveBar) {
+            filled = 0;
+        } else if (high > low) {
             int at = std::clamp(pos, low, high) - low;
             filled = static_cast<int>(static_cast<long long>(at) * kBarWidth / (high - low));
         } else if (pos < high) {
