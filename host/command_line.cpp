@@ -1,10 +1,19 @@
 #include "command_line.h"
 
+#include "host.h"
+
 #include <climits>
 #include <cstdlib>
 
 namespace orvane::host {
 namespace {
+
+// A value of the user's as a usage message shows it: long values cut short.
+std::string Shown(const std::string& value) {
+    const size_t kMax = 60;
+    if (value.size() <= kMax) return OneLine(value);
+    return OneLine(value.substr(0, kMax)) + "...";
+}
 
 // Decimal digits only, within [low, high].
 bool ParseInt(const std::string& text, long low, long high, int* out) {
@@ -33,8 +42,8 @@ std::string ParsePages(const std::string& text, CommandLine* out) {
     std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
     int from = 0, to = 0;
     if (!ParseInt(first, 1, INT_MAX, &from) || !ParseInt(last, 1, INT_MAX, &to))
-        return "--pages wants all, current, N or N-M with page numbers from 1, not '" + text + "'";
-    if (from > to) return "--pages " + text + ": the first page comes after the last";
+        return "--pages wants all, current, N or N-M with page numbers from 1, not '" + Shown(text) + "'";
+    if (from > to) return "--pages " + Shown(text) + ": the first page comes after the last";
     out->pages = PageRangeKind::Span;
     out->firstPage = from;
     out->lastPage = to;
@@ -49,7 +58,7 @@ std::string ParseScreen(const std::string& text, CommandLine* out) {
         !ParseInt(text.substr(x1 + 1, x2 - x1 - 1), 1, 32767, &h) ||
         !ParseInt(text.substr(x2 + 1), 1, 32, &bpp) ||
         (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
-        return "--screen wants WIDTHxHEIGHTxBITS (bits 1, 4, 8, 16, 24 or 32), not '" + text + "'";
+        return "--screen wants WIDTHxHEIGHTxBITS (bits 1, 4, 8, 16, 24 or 32), not '" + Shown(text) + "'";
     out->screenWidth = w;
     out->screenHeight = h;
     out->screenBitsPerPixel = bpp;
@@ -60,26 +69,26 @@ std::string ParseScreen(const std::string& text, CommandLine* out) {
 std::string Apply(const std::string& name, const std::string& value, CommandLine* out) {
     if (name == "format") {
         if (value != "text" && value != "html" && value != "bmp" && value != "png")
-            return "--format wants text, html, bmp or png, not '" + value + "'";
+            return "--format wants text, html, bmp or png, not '" + Shown(value) + "'";
         out->format = value;
     } else if (name == "pages") {
         return ParsePages(value, out);
     } else if (name == "current-page") {
         if (!ParseInt(value, 1, INT_MAX, &out->currentPage))
-            return "--current-page wants a page number from 1, not '" + value + "'";
+            return "--current-page wants a page number from 1, not '" + Shown(value) + "'";
     } else if (name == "output") {
         if (value.empty()) return "--output wants a file name";
         out->hasOutput = true;
         out->output = value;
     } else if (name == "view-width") {
         if (!ParseInt(value, 1, 32767, &out->viewWidth))
-            return "--view-width wants a width in pixels from 1 to 32767, not '" + value + "'";
+            return "--view-width wants a width in pixels from 1 to 32767, not '" + Shown(value) + "'";
     } else if (name == "password") {
         out->hasPassword = true;
         out->password = value;
     } else if (name == "codepage") {
         if (!ParseInt(value, 1, 65535, &out->codepage))
-            return "--codepage wants a code page number such as 1252 or 936, not '" + value + "'";
+            return "--codepage wants a code page number such as 1252 or 936, not '" + Shown(value) + "'";
     } else if (name == "screen") {
         return ParseScreen(value, out);
     } else if (name == "plugins") {
@@ -158,14 +167,14 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine* 
                 inlineValue = true;
             }
         }
-        if (!option) return "unknown option " + shown;
+        if (!option) return "unknown option " + Shown(shown);
         if (!option->takesValue) {
-            if (inlineValue) return "option " + shown + " takes no value";
+            if (inlineValue) return "option " + Shown(shown) + " takes no value";
             SetFlag(option->longName, out);
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) return "option " + shown + " needs a value";
+            if (i + 1 >= args.size()) return "option " + Shown(shown) + " needs a value";
             value = args[++i];
         }
         std::string error = Apply(option->longName, value, out);

@@ -55,6 +55,10 @@ using WarningSink = std::function<void(const std::string&)>;
 void SetWarningSink(WarningSink sink);
 void Warn(const std::string& message);
 
+// `text` with its control bytes (line ends, escape sequences) written as \xNN,
+// so a message that quotes a file name or an argument stays one plain line.
+std::string OneLine(const std::string& text);
+
 // ---- Documents -----------------------------------------------------------
 struct OpenResult {
     AVDoc doc = nullptr;   // null when the document cannot be opened

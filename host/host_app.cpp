@@ -51,7 +51,7 @@ void Show(const AlertRecord& record) {
         return;
     }
     std::fprintf(stderr, "%s: %s\n", record.kind == AlertKind::Note ? "note" : "alert",
-                 record.message.c_str());
+                 OneLine(record.message).c_str());
 }
 
 ASInt32 Alert(ASInt32 iconType, const char* message, const char*, const char*, const char*,
@@ -225,7 +225,22 @@ void Warn(const std::string& message) {
         S().warningSink(message);
         return;
     }
-    std::fprintf(stderr, "orvane: warning: %s\n", message.c_str());
+    std::fprintf(stderr, "orvane: warning: %s\n", OneLine(message).c_str());
+}
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 std::vector<MenuItemInfo> MenuItems() {

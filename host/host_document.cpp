@@ -1,14 +1,13 @@
 // PDF documents and their pages over MuPDF. Every MuPDF call runs inside fz_try;
 // a MuPDF error becomes an error result here and a warning, never a crash.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <set>
-
-#include <climits>
-#include <cstdlib>
 
 #include "content_procs.h"
 #include "host_internal.h"
@@ -34,6 +33,11 @@ DocumentState& S() {
 void QuietMuPdf(void*, const char*) {}
 
 bool HasPdfHeader(const std::string& path, std::string* error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        *error = path + " is a folder, not a PDF file";
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -75,6 +79,121 @@ ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
     // Changing the security needs the owner's rights; unencrypted files give them.
     if (!encrypted || (authenticated & 4)) bits |= pdPermSecure;
     return bits;
+}
+
+constexpr int kMaxPageTreeDepth = 64;
+constexpr size_t kMaxPages = 1 << 20;
+
+// A leaf of the page tree that is a page: an indirect dictionary of type /Page
+// (or of no type, as lenient readers accept).
+bool IsPageLeaf(fz_context* ctx, pdf_obj* node) {
+    if (!pdf_is_indirect(ctx, node) || !pdf_is_dict(ctx, node)) return false;
+    pdf_obj* type = pdf_dict_get(ctx, node, PDF_NAME(Type));
+    return !type || pdf_name_eq(ctx, type, PDF_NAME(Page));
+}
+
+// How MuPDF's page lookup tells an inner node of the tree from a leaf.
+bool IsPagesNode(fz_context* ctx, pdf_obj* node) {
+    pdf_obj* type = pdf_dict_get(ctx, node, PDF_NAME(Type));
+    if (type) return pdf_name_eq(ctx, type, PDF_NAME(Pages));
+    return pdf_dict_get(ctx, node, PDF_NAME(Kids)) && !pdf_dict_get(ctx, node, PDF_NAME(MediaBox));
+}
+
+struct PageTree {
+    std::vector<int> pages;   // object numbers of the page objects, in page order
+    bool damaged = false;     // MuPDF's own lookup cannot be trusted on it
+};
+
+// Walks the inner node `node`: its pages go to `tree`; returns how many.
+int WalkPages(fz_context* ctx, pdf_obj* node, int depth, PageTree* tree) {
+    if (depth > kMaxPageTreeDepth || tree->pages.size() >= kMaxPages || pdf_mark_obj(ctx, node)) {
+        tree->damaged = true;   // too deep, too big, or a cycle
+        return 0;
+    }
+    int leaves = 0;
+    fz_var(leaves);
+    fz_try(ctx) {
+        pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        int n = pdf_array_len(ctx, kids);
+        if (!pdf_is_array(ctx, kids) || (depth > 0 && !pdf_is_indirect(ctx, node)))
+            tree->damaged = true;
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* kid = pdf_array_get(ctx, kids, i);
+            if (IsPagesNode(ctx, kid)) {
+                leaves += WalkPages(ctx, kid, depth + 1, tree);
+            } else if (IsPageLeaf(ctx, kid) && tree->pages.size() < kMaxPages) {
+                tree->pages.push_back(pdf_to_num(ctx, kid));
+                ++leaves;
+            } else {
+                tree->damaged = true;   // a leaf that is no page
+            }
+        }
+        // Lookups skip whole subtrees by their /Count, so it must be right.
+        if (pdf_dict_get_int(ctx, node, PDF_NAME(Count)) != leaves) tree->damaged = true;
+    }
+    fz_always(ctx) pdf_unmark_obj(ctx, node);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return leaves;
+}
+
+// Copies what a page inherits from its ancestors onto the page itself, so it
+// keeps it under a new parent. The walk up is bounded: parents may form a cycle.
+void KeepInherited(fz_context* ctx, pdf_obj* page) {
+    static pdf_obj* const kKeys[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox),
+                                     PDF_NAME(Rotate)};
+    for (pdf_obj* key : kKeys) {
+        if (pdf_dict_get(ctx, page, key)) continue;
+        pdf_obj* node = pdf_dict_get(ctx, page, PDF_NAME(Parent));
+        for (int up = 0; node && up < kMaxPageTreeDepth; ++up) {
+            pdf_obj* value = pdf_dict_get(ctx, node, key);
+            if (value) {
+                pdf_dict_put(ctx, page, key, value);
+                break;
+            }
+            node = pdf_dict_get(ctx, node, PDF_NAME(Parent));
+        }
+    }
+}
+
+// Replaces a damaged page tree, in memory only, by one flat node over the
+// pages found, so MuPDF's lookups walk a tree that is sound.
+void RebuildPageTree(fz_context* ctx, pdf_document* pdf, const std::vector<int>& pages) {
+    pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Root));
+    if (!pdf_is_dict(ctx, catalog)) return;
+    pdf_obj* root = pdf_add_new_dict(ctx, pdf, 4);
+    fz_try(ctx) {
+        pdf_obj* kids = pdf_dict_put_array(ctx, root, PDF_NAME(Kids), static_cast<int>(pages.size()));
+        pdf_dict_put(ctx, root, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_dict_put_int(ctx, root, PDF_NAME(Count), static_cast<int64_t>(pages.size()));
+        for (int num : pages) {
+            pdf_obj* page = pdf_new_indirect(ctx, pdf, num, 0);
+            pdf_array_push_drop(ctx, kids, page);
+            KeepInherited(ctx, page);
+            pdf_dict_put(ctx, page, PDF_NAME(Parent), root);
+        }
+        pdf_dict_put(ctx, catalog, PDF_NAME(Pages), root);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, root);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// The number of pages, after making sure MuPDF can look each of them up: a
+// damaged tree's /Count may claim any number (and the plug-in loops over what
+// the host says), and MuPDF's own lookup can loop forever on some damaged trees.
+int CountPages(fz_context* ctx, pdf_document* pdf) {
+    PageTree tree;
+    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
+    if (pdf_is_dict(ctx, root))
+        WalkPages(ctx, root, 0, &tree);
+    else
+        tree.damaged = true;
+    if (tree.damaged) RebuildPageTree(ctx, pdf, tree.pages);
+    return static_cast<int>(tree.pages.size());
+}
+
+void DropPdf(fz_context* ctx, pdf_document* pdf) {
+    fz_try(ctx) pdf_drop_document(ctx, pdf);
+    fz_catch(ctx) {}
 }
 
 ASInt32 DocGetNumPages(PDDoc doc) {
@@ -124,8 +243,6 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     S().livePages.insert(page);
     return page;
 }
-
-bool IsLivePage(PDPage page) { return page && S().livePages.count(page); }
 
 void DropPage(PDPage page) {
     // A content still acquired through the record goes with it: its handles
@@ -198,6 +315,7 @@ int LiveAcquiredPages() {
 }
 
 bool IsLiveDocument(PDDoc doc) { return doc && S().docs.count(doc); }
+bool IsLivePage(PDPage page) { return page && S().livePages.count(page); }
 
 PDDoc OpenPdf(const std::string& path, const std::string& password, std::string* error) {
     if (!HasPdfHeader(path, error)) return nullptr;
@@ -220,7 +338,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     fz_try(ctx) {
         needs = pdf_needs_password(ctx, pdf);
         if (needs) granted = pdf_authenticate_password(ctx, pdf, password.c_str());
-        if (granted) pages = pdf_count_pages(ctx, pdf);
+        if (granted) pages = CountPages(ctx, pdf);
     }
     fz_catch(ctx) failure = fz_caught_message(ctx);
     if (!granted) {
@@ -232,8 +350,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
         *error = path + " is damaged and cannot be repaired (no pages found)";
     }
     if (!error->empty()) {
-        fz_try(ctx) pdf_drop_document(ctx, pdf);
-        fz_catch(ctx) {}
+        DropPdf(ctx, pdf);
         return nullptr;
     }
     PDDoc doc = new _t_PDDoc;
@@ -259,8 +376,7 @@ void ClosePdf(PDDoc doc) {
     ForgetFile(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
-    fz_try(ctx) pdf_drop_document(ctx, doc->pdf);
-    fz_catch(ctx) {}
+    DropPdf(ctx, doc->pdf);
     delete doc;
 }
 

@@ -90,7 +90,10 @@ void CloseAllDocuments();
 // Documents (host_document.cpp).
 PDDoc OpenPdf(const std::string& path, const std::string& password, std::string* error);
 void ClosePdf(PDDoc doc);
+// Whether a handle is one the host handed out and still holds; these read
+// nothing through the handle, so a stale one is safe to ask about.
 bool IsLiveDocument(PDDoc doc);
+bool IsLivePage(PDPage page);   // acquired and not yet released
 // The displayed-page geometry of a page view: the transform from the page's user
 // space to the displayed page (points, origin top-left, y down) and its size.
 bool PageGeometry(PDDoc doc, int index, fz_matrix* userToPage, fz_rect* userBox,

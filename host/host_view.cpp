@@ -42,9 +42,20 @@ bool IsLiveView(AVPageView view) {
     return false;
 }
 
-fz_matrix DeviceMatrix(AVPageView view) {
-    return fz_concat(view->userToPage, fz_scale(static_cast<float>(view->zoom),
-                                                static_cast<float>(view->zoom)));
+// The page-to-device transform, in double precision: ASFixed values carry more
+// digits than MuPDF's floats, and rounding to pixels should not depend on that.
+struct DeviceTransform {
+    double a, b, c, d, e, f;
+    void Apply(double x, double y, double* X, double* Y) const {
+        *X = a * x + c * y + e;
+        *Y = b * x + d * y + f;
+    }
+};
+
+DeviceTransform DeviceMatrix(AVPageView view) {
+    const fz_matrix& m = view->userToPage;
+    double z = view->zoom;
+    return DeviceTransform{m.a * z, m.b * z, m.c * z, m.d * z, m.e * z, m.f * z};
 }
 
 void SetZoom(AVPageView view, AVZoomType type, double zoom) {
@@ -143,7 +154,7 @@ void PageViewGetPageToDevMatrix(AVPageView view, ASFixedMatrix* matrix) {
         Warn("AVPageViewGetPageToDevMatrix of a page view the host does not know");
         return;
     }
-    fz_matrix m = DeviceMatrix(view);
+    DeviceTransform m = DeviceMatrix(view);
     *matrix = ASFixedMatrix{ToFixed(m.a), ToFixed(m.b), ToFixed(m.c),
                             ToFixed(m.d), ToFixed(m.e), ToFixed(m.f)};
 }
@@ -151,15 +162,13 @@ void PageViewGetPageToDevMatrix(AVPageView view, ASFixedMatrix* matrix) {
 void PageViewPointToDevice(AVPageView view, const ASFixedPoint* point, AVDevCoord* x,
                            AVDevCoord* y) {
     EnterOperation("AVPageViewPointToDevice");
-    fz_point p{0, 0};
+    double X = 0, Y = 0;
     if (IsLiveView(view) && point)
-        p = fz_transform_point(fz_make_point(static_cast<float>(FromFixed(point->h)),
-                                             static_cast<float>(FromFixed(point->v))),
-                               DeviceMatrix(view));
+        DeviceMatrix(view).Apply(FromFixed(point->h), FromFixed(point->v), &X, &Y);
     else
         Warn("AVPageViewPointToDevice without a page view or a point");
-    if (x) *x = ClampToInt16(p.x);
-    if (y) *y = ClampToInt16(p.y);
+    if (x) *x = ClampToInt16(X);
+    if (y) *y = ClampToInt16(Y);
 }
 
 void PageViewRectToDevice(AVPageView view, const ASFixedRect* rect, AVRect* device) {
@@ -170,18 +179,28 @@ void PageViewRectToDevice(AVPageView view, const ASFixedRect* rect, AVRect* devi
         Warn("AVPageViewRectToDevice without a page view or a rectangle");
         return;
     }
-    fz_rect user = fz_make_rect(static_cast<float>(FromFixed(rect->left)),
-                                static_cast<float>(FromFixed(rect->bottom)),
-                                static_cast<float>(FromFixed(rect->right)),
-                                static_cast<float>(FromFixed(rect->top)));
-    // A rectangle given with its corners swapped is the same rectangle.
-    if (user.x0 > user.x1) std::swap(user.x0, user.x1);
-    if (user.y0 > user.y1) std::swap(user.y0, user.y1);
-    fz_rect shown = fz_transform_rect(user, DeviceMatrix(view));
-    device->left = ClampToInt16(shown.x0);
-    device->top = ClampToInt16(shown.y0);
-    device->right = ClampToInt16(shown.x1);
-    device->bottom = ClampToInt16(shown.y1);
+    // The device box holds all four corners, so a rectangle given with its
+    // corners swapped is the same rectangle, and a rotated page's too.
+    DeviceTransform m = DeviceMatrix(view);
+    const double xs[] = {FromFixed(rect->left), FromFixed(rect->right)};
+    const double ys[] = {FromFixed(rect->bottom), FromFixed(rect->top)};
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (double x : xs) {
+        for (double y : ys) {
+            double X, Y;
+            m.Apply(x, y, &X, &Y);
+            left = first ? X : std::min(left, X);
+            right = first ? X : std::max(right, X);
+            top = first ? Y : std::min(top, Y);
+            bottom = first ? Y : std::max(bottom, Y);
+            first = false;
+        }
+    }
+    device->left = ClampToInt16(left);
+    device->top = ClampToInt16(top);
+    device->right = ClampToInt16(right);
+    device->bottom = ClampToInt16(bottom);
 }
 
 }  // namespace

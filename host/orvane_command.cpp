@@ -33,15 +33,15 @@ std::string FolderOf(const std::string& path) {
 void PrintVersion(const std::string& folder) {
     std::printf("orvane %s\n", ORVANE_VERSION);
     const auto& plugins = LoadedPlugIns();
-    std::printf("plug-ins from %s:%s\n", folder.c_str(), plugins.empty() ? " none" : "");
+    std::printf("plug-ins from %s:%s\n", OneLine(folder).c_str(), plugins.empty() ? " none" : "");
     std::vector<MenuItemInfo> items = MenuItems();
     for (const PlugInInfo& plugin : plugins) {
         std::string file = plugin.label.substr(plugin.label.rfind('/') + 1);
-        std::printf("  %s (%s)\n", plugin.extensionName.c_str(), file.c_str());
+        std::printf("  %s (%s)\n", OneLine(plugin.extensionName).c_str(), OneLine(file).c_str());
         for (const MenuItemInfo& item : items)
             if (item.owner == plugin.extension)
-                std::printf("    %s: \"%s\" (%s)\n", item.menu.c_str(), item.title.c_str(),
-                            item.name.c_str());
+                std::printf("    %s: \"%s\" (%s)\n", OneLine(item.menu).c_str(),
+                            OneLine(item.title).c_str(), OneLine(item.name).c_str());
     }
 }
 
@@ -142,14 +142,14 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
 
     OpenResult opened = OpenDocument(cl.file, cl.password, cl.currentPage - 1);
     if (!opened.doc) {
-        std::fprintf(stderr, "orvane: %s\n", opened.error.c_str());
+        std::fprintf(stderr, "orvane: %s\n", OneLine(opened.error).c_str());
         StopHost();
         return kExitCannotOpen;
     }
     int pages = PageCountOf(DocumentOf(opened.doc));
     if (cl.currentPage > pages) {
         std::fprintf(stderr, "orvane: --current-page %d: %s has %d page%s\n", cl.currentPage,
-                     cl.file.c_str(), pages, pages == 1 ? "" : "s");
+                     OneLine(cl.file).c_str(), pages, pages == 1 ? "" : "s");
         StopHost();
         return kExitUsage;
     }
@@ -163,7 +163,7 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
     switch (ChooseMenuItem(itemName)) {
     case ChooseResult::Missing:
         std::fprintf(stderr, "orvane: no menu item %s (is the plug-in in %s?)\n", itemName,
-                     folder.c_str());
+                     OneLine(folder).c_str());
         status = kExitCannotOpen;
         break;
     case ChooseResult::Disabled:

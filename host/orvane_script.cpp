@@ -31,11 +31,13 @@ bool SameClass(HWND window, const char* name) {
     return strcasecmp(drv::ClassName(window).c_str(), name) == 0;
 }
 
-// Message texts on one console line.
-std::string OneLine(std::string text) {
+// A message on one console line: its line breaks become blanks, any other
+// control byte is written out, so no text can move the cursor or recolour the
+// terminal.
+std::string Flatten(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), '\r', ' ');
-    return text;
+    return OneLine(text);
 }
 
 std::string FormLabel(const std::string& format) {
@@ -108,7 +110,7 @@ struct ScriptedUser::Impl {
 
     bool AnswerBox(HWND box) {
         std::string text = drv::MessageBoxText(box);
-        std::string shown = drv::Text(box) + ": " + OneLine(text);
+        std::string shown = Flatten(drv::Text(box)) + ": " + Flatten(text);
         if (dialogCaption == kSaveDialog && text.find(kReplaceQuestion) != std::string::npos) {
             Print(shown + " Yes");
             return drv::ClickButton(box, "Yes");
@@ -300,7 +302,7 @@ ScriptedUser::~ScriptedUser() {
 }
 
 void ScriptedUser::ShowAlert(const AlertRecord& alert) {
-    m_impl->Print((alert.kind == AlertKind::Note ? "note: " : "alert: ") + OneLine(alert.message));
+    m_impl->Print((alert.kind == AlertKind::Note ? "note: " : "alert: ") + Flatten(alert.message));
 }
 
 void ScriptedUser::Say(const std::string& line) { m_impl->Print(line); }

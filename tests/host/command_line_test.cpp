@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line.h"
+#include "host.h"
 
 namespace {
 
@@ -98,6 +99,16 @@ TEST(CommandLine, UsageErrors) {
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLine, MessagesQuoteValuesOnOneLine) {
+    CommandLine cl;
+    std::string error = ParseCommandLine({"--format", "x\n\x1b[31mred", "a.pdf"}, &cl);
+    EXPECT_EQ(error, "--format wants text, html, bmp or png, not 'x\\x0A\\x1B[31mred'");
+    error = ParseCommandLine({"--" + std::string(500, 'z'), "a.pdf"}, &cl);
+    EXPECT_LT(error.size(), 100u) << error;
+    EXPECT_EQ(orvane::host::OneLine("plain text"), "plain text");
+    EXPECT_EQ(orvane::host::OneLine(std::string("a\0b\r\x7f", 5)), "a\\x00b\\x0D\\x7F");
 }
 
 TEST(CommandLine, HelpDocumentsEveryOption) {

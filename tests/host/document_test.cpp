@@ -60,6 +60,9 @@ TEST_F(Documents, FilesThatCannotBeOpenedGiveAOneLineReason) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(path), std::string::npos) << "names the file: " << r.error;
     }
+    orvane::host::OpenResult folder = OpenDocument(Dir());
+    EXPECT_EQ(folder.doc, nullptr);
+    EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
     EXPECT_EQ(orvane::host::OpenDocumentCount(), 0);
 }
 
@@ -72,6 +75,78 @@ TEST_F(Documents, ATruncatedFileIsRepaired) {
     AVDoc doc = Open(path);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 2);
+}
+
+TEST_F(Documents, PageCountIsWhatThePageTreeHolds) {
+    // The tree claims a billion pages and holds one (no xref either: repaired).
+    std::string path = Dir() + "/lies.pdf";
+    WriteBytes(path,
+               "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+               "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1000000000 >> endobj\n"
+               "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >> endobj\n"
+               "trailer << /Root 1 0 R >>\n%%EOF\n");
+    AVDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(numPages(orvane::host::DocumentOf(doc)), 1);
+}
+
+// A tree whose /Count lies is rebuilt flat; its pages keep what they inherit.
+TEST_F(Documents, ARebuiltPageTreeKeepsInheritedBoxesAndRotation) {
+    std::string path = Dir() + "/inherit.pdf";
+    WriteBytes(path,
+               "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+               "2 0 obj << /Type /Pages /Kids [4 0 R 3 0 R] /Count 7 >> endobj\n"
+               "4 0 obj << /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1"
+               " /MediaBox [0 0 200 100] /Rotate 90 >> endobj\n"
+               "5 0 obj << /Type /Page /Parent 4 0 R >> endobj\n"
+               "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >> endobj\n"
+               "trailer << /Root 1 0 R >>\n%%EOF\n");
+    AVDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    PDDoc pd = orvane::host::DocumentOf(doc);
+    ASSERT_EQ(numPages(pd), 2);
+    auto layout = TableProc<PDPageGetLayoutBoxPROTO>("PDModel", PDPageGetLayoutBoxSEL);
+    const int expected[][2] = {{200, 100}, {300, 400}};
+    for (int i = 0; i < 2; ++i) {
+        PDPage page = acquire(pd, i);
+        ASSERT_NE(page, nullptr);
+        ASFixedRect box{};
+        layout(page, &box);
+        EXPECT_EQ(box.right, expected[i][0] * 65536) << i;
+        EXPECT_EQ(box.top, expected[i][1] * 65536) << i;
+        release(page);
+    }
+    // The displayed first page is turned a quarter: 100 points wide.
+    EXPECT_NEAR(orvane::host::ViewWidthOf(orvane::host::PageViewOf(doc)), 100 * 65536.0 / 51000,
+                1e-6);
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
+}
+
+// A fuzzer's find: after repair the page tree holds an inline node whose kids
+// are all null; MuPDF's own page lookup never returns on it.
+TEST_F(Documents, ADamagedPageTreeGivesNoPagesAndNoHang) {
+    static const char kBytes[] =
+        "\x25\x50\x44\x46\x2d\x31\x2e\x64\xb6\x0a\x0a\x31\x20\x30\x20\x6f\x62\x6a\x0a\x3c\x3c\x2f\x54\x79"
+        "\x70\x65\x2f\x43\x61\x74\x61\x6c\x6f\x67\x2f\x50\x61\x67\x65\x73\x20\x32\x20\x30\x20\x52\x3e\x3e"
+        "\x62\x6a\x0a\x0a\x32\x20\x30\x20\x6f\x62\x6a\x0a\x3c\x3c\x2f\x54\x79\x04\x00\x65\x73\x7f\x13\x2f"
+        "\x43\x6f\x75\x6e\x74\x20\x39\x2f\x4b\x69\x64\x73\x5b\x31\x31\x01\x00\x7f\xfc\x7b\x72\x03\xc0\x36"
+        "\x20\x30\x44\x46\x2d\x31\x2e\xc2\xc2\xb6\x0a\x6a\x0a\x3c\x3c\x2f\x54\x79\x04\x00\x65\x73\x7f\x13"
+        "\x2f\x43\x6f\x75\x6e\x74\x20\x39\x2f\x4b\x69\x64\x73\x5b\x31\x31\x01\x00\x7f\xfc\x7b\x72\x03\xc0"
+        "\x36\x20\x30\x44\x46\x2d\x31\x2e\xc2\xc2\xb6\x0a\x3e\x0a\x62\x6a\x0a\x65\x6e\x64\xff\x52\x5d\x3e"
+        "\x3e\x65\x21\x3e\x0a\x62\x6a\x0a\x65\x6e\x64\xff\x52\x5d\x3e\x3e\x65\x21\x6e\x73";
+    std::string path = Dir() + "/loop.pdf";
+    WriteBytes(path, std::string(kBytes, sizeof kBytes - 1));
+    orvane::host::OpenResult r = OpenDocument(path);
+    if (r.doc) {
+        PDDoc pd = orvane::host::DocumentOf(r.doc);
+        for (int i = 0; i < numPages(pd); ++i) {
+            PDPage page = acquire(pd, i);
+            if (page) release(page);
+        }
+    } else {
+        EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
 }
 
 TEST_F(Documents, PasswordsAndPermissions) {

@@ -120,3 +120,28 @@ TEST_F(OrvaneBinary, HelpGoesToStandardOutput) {
 }
 
 }  // namespace
+
+#include "orvane_command.h"
+
+namespace {
+
+TEST_F(OrvaneBinary, PlugInFolderComesFromOptionEnvironmentOrBesideTheBinary) {
+    std::string bin = Dir() + "/bin";
+    ASSERT_EQ(std::system(("mkdir -p " + bin + "/plug_ins " + Dir() + "/lib/orvane/plug_ins").c_str()), 0);
+    const char* saved = std::getenv("ORVANE_PLUGINS");
+    std::string keep = saved ? saved : "";
+    unsetenv("ORVANE_PLUGINS");
+    using orvane::host::PlugInFolder;
+    EXPECT_EQ(PlugInFolder("", bin + "/orvane"), bin + "/plug_ins");
+    EXPECT_EQ(PlugInFolder("/opt/p", bin + "/orvane"), "/opt/p");
+    setenv("ORVANE_PLUGINS", "/env/p", 1);
+    EXPECT_EQ(PlugInFolder("", bin + "/orvane"), "/env/p");
+    EXPECT_EQ(PlugInFolder("/opt/p", bin + "/orvane"), "/opt/p");
+    unsetenv("ORVANE_PLUGINS");
+    // Installed: bin/orvane with lib/orvane/plug_ins beside its libraries.
+    ASSERT_EQ(std::system(("rmdir " + bin + "/plug_ins").c_str()), 0);
+    EXPECT_EQ(PlugInFolder("", bin + "/orvane"), bin + "/../lib/orvane/plug_ins");
+    if (saved) setenv("ORVANE_PLUGINS", keep.c_str(), 1);
+}
+
+}  // namespace
