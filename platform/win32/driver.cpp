@@ -251,6 +251,20 @@ HWND FindControlById(HWND parent, int id) {
     return nullptr;
 }
 
+HWND FindLabelled(HWND parent, const char* label) {
+    HWND found = FindControl(parent, label, "Static");
+    Window* w = Get(found);
+    if (!w || !w->parent) return nullptr;
+    const std::vector<HWND>& siblings = Get(w->parent)->children;
+    auto it = std::find(siblings.begin(), siblings.end(), found);
+    for (++it; it != siblings.end(); ++it) {
+        Window* s = Get(*it);
+        if (SameName(s->className, "Static") || ButtonStyleIs(*it, BS_GROUPBOX)) continue;
+        return *it;
+    }
+    return nullptr;
+}
+
 std::string Text(HWND hwnd) {
     Window* w = Get(hwnd);
     return w ? w->text : std::string();

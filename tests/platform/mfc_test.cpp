@@ -176,3 +176,43 @@ TEST(ModuleStateTest, TheModuleIsThisExecutable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that asks for the default processing of its message gets it once,
+// without coming back into itself.
+class Shower : public CDialog {
+public:
+    Shower() : CDialog("SHOWER") {}
+    std::vector<BOOL> shows;
+
+protected:
+    void OnShowWindow(BOOL show, UINT) {
+        Default();
+        shows.push_back(show);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Shower, CDialog)
+    ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+TEST(MessageMapTest, DefaultRunsTheDefaultProcessingOnce) {
+    drv::ResetForTests();
+    test_template::Builder b("Shower", 60, 30);
+    b.Add({"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 5, 40, 14});
+    std::vector<BYTE> bytes = b.Bytes();
+    win32::RegisterResource(AfxGetResourceHandle(), RT_DIALOG, "SHOWER", bytes.data(), static_cast<DWORD>(bytes.size()));
+    Shower dlg;
+    drv::Script script;
+    script.Then([](HWND d) { drv::ClickButton(d, "OK"); });
+    drv::SetAgent(script.AsAgent());
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    drv::SetAgent(nullptr);
+    EXPECT_EQ(dlg.shows, (std::vector<BOOL>{TRUE, FALSE}));
+    win32::UnregisterModuleResources(AfxGetResourceHandle());
+    drv::ResetForTests();
+}
+
+}  // namespace

@@ -92,3 +92,33 @@ TEST_F(MessageBoxTest, AnswersDefaultButtonAndOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver sees a box come and go like any window.
+TEST(DriverEventsTest, AMessageBoxAppearsAndDisappears) {
+    drv::ResetForTests();
+    std::vector<std::string> events;
+    HWND box = nullptr;
+    drv::AddObserver([&](const drv::Event& e) {
+        if (!box && e.kind == drv::EventKind::Created && drv::ClassName(e.window) == "#32770") box = e.window;
+        if (e.window == box && e.kind != drv::EventKind::Moved && e.kind != drv::EventKind::TextChanged)
+            events.push_back(drv::EventKindName(e.kind));
+    });
+    drv::Script script;
+    script.Then([&](HWND modal) {
+        EXPECT_EQ(modal, box);
+        EXPECT_EQ(drv::CurrentModal(), box);
+        EXPECT_EQ(drv::FindTopLevel("Note"), box);
+        EXPECT_NE(drv::FindControl(box, "OK", "button"), nullptr) << "classes compare without regard to case";
+        EXPECT_EQ(drv::FindControl(box, "OK", "Static"), nullptr);
+    });
+    drv::SetAgent(script.AsAgent());
+    EXPECT_EQ(MessageBoxA(nullptr, "Done", "Note", MB_OK), IDOK);
+    // Closing hands the focus from the button to the box itself, then hides it.
+    EXPECT_EQ(events, (std::vector<std::string>{"Created", "Shown", "FocusChanged", "Hidden", "Destroyed"}));
+    EXPECT_EQ(drv::CurrentModal(), nullptr);
+    drv::ResetForTests();
+}
+
+}  // namespace

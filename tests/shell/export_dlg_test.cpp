@@ -62,6 +62,11 @@ TEST_F(ExportDlgTest, OpensWithTheFieldsTheCallerSet) {
         EXPECT_EQ(drv::ComboSelection(Item(d, IDC_EXPORT_FORMAT)), EXPORT_FORMAT_TEXT);
         EXPECT_EQ(drv::Text(Item(d, IDC_EXPORT_FORMAT_LABEL)), "Text Export");
         EXPECT_EQ(GetFocus(), Item(d, IDOK)) << "the first tab stop has the focus";
+        // The fields as a person finds them: by their labels.
+        EXPECT_EQ(drv::FindLabelled(d, "From"), Item(d, IDC_EXPORT_FROM));
+        EXPECT_EQ(drv::FindLabelled(d, "To"), Item(d, IDC_EXPORT_TO));
+        EXPECT_EQ(drv::FindLabelled(d, "Text Export"), Item(d, IDC_EXPORT_FORMAT));
+        EXPECT_EQ(drv::FindControl(d, "Page Range", "Button"), Item(d, IDC_EXPORT_RANGE_GROUP)) << "the group box comes first";
         // 212 x 135 units of a 9-point font (7 x 15 base units), plus frame and caption.
         RECT client;
         GetClientRect(d, &client);
@@ -251,12 +256,12 @@ TEST_F(ExportDlgTest, EnterInAPageFieldClosesWithTheValueUnchecked) {
         BoxLog log;
         Then([&c](HWND d) { drv::Click(Item(d, c.field)); });
         Then([&c](HWND) { ReplaceText(c.value); });
-        Then([&c](HWND d) {
+        Then([](HWND d) {
             drv::StartRecording();
             drv::PressKey(VK_RETURN);
-            std::vector<drv::MessageRecord> log = drv::StopRecording();
+            std::vector<drv::MessageRecord> sent = drv::StopRecording();
             bool commandFirst = false;
-            for (const drv::MessageRecord& m : log) {
+            for (const drv::MessageRecord& m : sent) {
                 if (m.message == WM_SETFOCUS || m.message == WM_KILLFOCUS) break;
                 if (m.hwnd == d && m.message == WM_COMMAND && LOWORD(m.wParam) == IDOK) {
                     commandFirst = true;

@@ -27,11 +27,11 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                         \
-protected:                                            \
-    static const AFX_MSGMAP* GetThisMessageMap();     \
-    virtual const AFX_MSGMAP* GetMessageMap() const;  \
-                                                      \
+#define DECLARE_MESSAGE_MAP()                               \
+protected:                                                  \
+    static const AFX_MSGMAP* GetThisMessageMap();           \
+    const AFX_MSGMAP* GetMessageMap() const override;       \
+                                                            \
 private:
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
@@ -95,11 +95,14 @@ struct CRect : RECT {
     operator LPCRECT() const { return this; }
 };
 
+// The root of every message map chain.
 class CCmdTarget : public CObject {
 public:
     CCmdTarget() = default;
 
-    DECLARE_MESSAGE_MAP()
+protected:
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
 // ---------------------------------------------------------------- CWnd

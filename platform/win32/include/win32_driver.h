@@ -41,12 +41,14 @@ WIN32_API int AddObserver(Observer observer);
 WIN32_API void RemoveObserver(int cookie);
 
 // Performs one action for the innermost modal dialog `modal` (may act on any
-// window); returns false when it has nothing more to do.
+// window); returns false when it has nothing more to do. An agent that answers
+// true without acting keeps the loop waiting for it.
 using Agent = std::function<bool(HWND modal)>;
 WIN32_API Agent SetAgent(Agent agent);   // returns the previous agent
 
 // A queue of steps, taken one per request; a step may itself open a modal
-// dialog, whose loop then takes the next steps. Install with SetAgent(script.AsAgent()).
+// dialog, whose loop then takes the next steps. Install with SetAgent(script.AsAgent());
+// the script must outlive its use as the agent.
 class WIN32_API Script {
 public:
     using Step = std::function<void(HWND modal)>;
@@ -73,6 +75,10 @@ WIN32_API HWND FindTopLevel(const char* caption);     // visible, newest first
 // and, when given, its class (case-insensitive); visible ones first.
 WIN32_API HWND FindControl(HWND parent, const char* text, const char* className = nullptr);
 WIN32_API HWND FindControlById(HWND parent, int id);  // the topmost of that id
+// The control a label names, as a person reads a form: the first control after
+// the static `label` among its siblings that is not a static or a group box
+// (for "From" in "Export Pages", the From edit). Null when there is none.
+WIN32_API HWND FindLabelled(HWND parent, const char* label);
 WIN32_API std::string Text(HWND hwnd);
 WIN32_API std::string ClassName(HWND hwnd);
 WIN32_API bool IsMessageBox(HWND hwnd);
