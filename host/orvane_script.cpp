@@ -140,10 +140,9 @@ struct ScriptedUser::Impl {
         // Any other dialog gets no answer, so its loop cancels it.
     }
 
-    // The control a label names: the one after it in the dialog.
+    // The control a label names, as a person reads the form.
     HWND FieldAfter(HWND d, const char* label) {
-        HWND found = drv::FindControl(d, label, "Static");
-        HWND field = found ? GetWindow(found, GW_HWNDNEXT) : nullptr;
+        HWND field = drv::FindLabelled(d, label);
         if (!field) Complain("the dialog \"" + dialogCaption + "\" has no field \"" + label + "\"");
         return field;
     }
