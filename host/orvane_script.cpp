@@ -96,6 +96,7 @@ struct ScriptedUser::Impl {
         if (drv::IsMessageBox(modal)) return AnswerBox(modal);
         if (refused) return false;
         if (modal != dialog) Plan(modal);
+        if (steps.empty()) return false;   // not a dialog of the export: cancelled
         if (next >= steps.size()) {
             // Every answer was given and the dialog is still open.
             Complain("the dialog \"" + dialogCaption + "\" did not take the answers");
@@ -203,7 +204,17 @@ struct ScriptedUser::Impl {
         if (answers.hasOutput) {
             steps.push_back([this](HWND d) { return ClickInto(d, "File name:"); });
             std::string name = answers.output;
-            steps.push_back([name](HWND) { return ReplaceText(name); });
+            steps.push_back([this, name](HWND) {
+                // Typed into an edit, a control character would be a key of its own.
+                for (unsigned char c : name) {
+                    if (c < 0x20 || c == 0x7F) {
+                        Complain("the output name \"" + OneLine(name) +
+                                 "\" has a control character, which cannot be typed into a file name");
+                        return false;
+                    }
+                }
+                return ReplaceText(name);
+            });
         }
         steps.push_back([this](HWND d) { return ClickControl(d, "Save", "Button"); });
     }

@@ -251,6 +251,7 @@ TEST_F(OrvaneExport, RefusedDialogEntriesExitTwo) {
         {{"-p", "2-9"}, "Error: Please enter a integer between 1 to 3\n"},
         {{"-p", "5-9"}, "Error: Please enter a integer between 1 to 3\n"},
         {{"-o", "missing/report.txt"}, "path does not exist"},
+        {{"-o", "two\nlines.txt"}, "\"two\\x0Alines.txt\" has a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
