@@ -1,5 +1,6 @@
 // The core table: atoms, callbacks, table lookup and exception frames, plus the
 // bookkeeping every host operation goes through (call counts, raises on demand).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,16 +25,49 @@ struct RaisePlan {
     long remaining = 0;   // 0: no plan
 };
 
+// Calls by the name's address: every call site passes a literal, and counting
+// must not cost a string or a node per host call (a text export makes millions).
+// A flat table with linear probing; the host has a few hundred operations.
+class CallCounts {
+public:
+    long& operator[](const char* name) {
+        size_t at = (reinterpret_cast<uintptr_t>(name) >> 3) & (kSlots - 1);
+        for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) & (kSlots - 1)) {
+            Slot& slot = m_slots[at];
+            if (slot.name == name) return slot.count;
+            if (!slot.name) {
+                slot.name = name;
+                return slot.count;
+            }
+        }
+        return m_overflow;   // more names than slots: counted together
+    }
+    template <typename F>
+    void ForEach(F f) const {
+        for (const Slot& slot : m_slots)
+            if (slot.name) f(slot.name, slot.count);
+    }
+    void clear() {
+        for (Slot& slot : m_slots) slot = Slot{};
+        m_overflow = 0;
+    }
+
+private:
+    static constexpr size_t kSlots = 2048;
+    struct Slot {
+        const char* name = nullptr;
+        long count = 0;
+    };
+    Slot m_slots[kSlots];
+    long m_overflow = 0;
+};
+
 struct CoreState {
     std::deque<std::string> atomNames;                    // atom n is atomNames[n - 1]
     std::unordered_map<std::string, ASAtom> atoms;
     std::vector<Frame> frames;
     ASInt32 errorCode = 0;
-    // By the name's address: every call site passes a literal, and counting
-    // must not cost a string per host call (the word finder makes millions).
-    std::unordered_map<const char*, long> calls;
-    const char* lastName = nullptr;   // the counter of the last operation called
-    long* lastCount = nullptr;
+    CallCounts calls;
     long totalCalls = 0;
     RaisePlan plan;
 };
@@ -117,13 +151,7 @@ void EnterOperation(const char* name) {
     ++s.totalCalls;
     bool raise = false;
     {
-        // Calls come in runs of one operation; the last counter saves the lookup.
-        if (name != s.lastName) {
-            s.lastName = name;
-            s.lastCount = &s.calls[name];
-        }
-        long& count = *s.lastCount;
-        ++count;
+        ++s.calls[name];
         if (s.plan.remaining > 0 && s.plan.op == name && --s.plan.remaining == 0) raise = true;
     }
     if (raise) RaiseError(s.plan.error);
@@ -163,8 +191,6 @@ void ResetCore() {
     s.frames.clear();
     s.errorCode = 0;
     s.calls.clear();
-    s.lastName = nullptr;
-    s.lastCount = nullptr;
     s.totalCalls = 0;
     s.plan = {};
     // Atoms stay: a plug-in linked into the process may hold them across hosts.
@@ -184,8 +210,9 @@ long OperationCalls() { return S().totalCalls; }
 long OperationCalls(const std::string& op) {
     // The same name may stand at several addresses (one literal per file).
     long total = 0;
-    for (const auto& entry : S().calls)
-        if (op == entry.first) total += entry.second;
+    S().calls.ForEach([&](const char* name, long count) {
+        if (op == name) total += count;
+    });
     return total;
 }
 

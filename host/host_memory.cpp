@@ -55,12 +55,14 @@ public:
     void clear() {
         m_slots.clear();
         m_count = 0;
+        m_shift = 64;
     }
 
 private:
+    // Fibonacci hashing: the top bits of the product are the well-mixed ones.
     size_t Home(void* block) const {
         uint64_t h = reinterpret_cast<uintptr_t>(block) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(h >> 20) & (m_slots.size() - 1);
+        return static_cast<size_t>(h >> m_shift);
     }
     // The slot that holds `block`, or the empty slot where it would go.
     size_t Find(void* block) const {
@@ -73,6 +75,8 @@ private:
         std::vector<void*> old;
         old.swap(m_slots);
         m_slots.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        m_shift = 64;
+        for (size_t n = m_slots.size(); n > 1; n >>= 1) --m_shift;
         m_count = 0;
         for (void* block : old)
             if (block) insert(block);
@@ -80,6 +84,7 @@ private:
 
     std::vector<void*> m_slots;   // a power of two in size, or empty
     size_t m_count = 0;
+    unsigned m_shift = 64;        // 64 - log2 of the slot count
 };
 
 struct MemoryState {
