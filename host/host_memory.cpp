@@ -23,7 +23,8 @@ public:
     size_t size() const { return m_count; }
     bool count(void* block) const { return m_slots.empty() ? false : m_slots[Find(block)] == block; }
     void insert(void* block) {
-        if ((m_count + 1) * 4 > m_slots.size() * 3) Grow();
+        // At most half full: probe runs stay short, and deletion scans only them.
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
         size_t at = Find(block);
         if (m_slots[at] == block) return;
         m_slots[at] = block;
