@@ -200,10 +200,10 @@ void ExportCommand(void* /*clientData*/) {
         last = currentPage + 1;
         break;
     }
+    // With no entry of the combo chosen the form is its first, text.
     int format = options.m_nFormat;
-    // A form the combo does not offer cannot be chosen; text is its first entry.
-    const SaveSettings& settings =
-        kSaveSettings[format >= 0 && format <= EXPORT_FORMAT_PNG ? format : EXPORT_FORMAT_TEXT];
+    if (format < EXPORT_FORMAT_TEXT || format > EXPORT_FORMAT_PNG) format = EXPORT_FORMAT_TEXT;
+    const SaveSettings& settings = kSaveSettings[format];
     ReplaceExtension(settings.extension, name);
 
     CFileDialog save(FALSE, settings.defaultExt, name, kSaveFlags, settings.filter, nullptr);
@@ -216,7 +216,7 @@ void ExportCommand(void* /*clientData*/) {
     ProgressSet(g_progressMonitor.setCurrValue, 0);
     ProgressGet(g_progressMonitor.getCurrValue);
 
-    if (format == EXPORT_FORMAT_TEXT || format < 0 || format > EXPORT_FORMAT_PNG)
+    if (format == EXPORT_FORMAT_TEXT)
         ExportText(window, doc, first, last, name);
     else
         ExportPages(window, doc, first, last, format, name);
