@@ -1,7 +1,9 @@
 // The core table: atoms, callbacks, table lookup and exception frames, plus the
 // bookkeeping every host operation goes through (call counts, raises on demand).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -23,12 +25,49 @@ struct RaisePlan {
     long remaining = 0;   // 0: no plan
 };
 
+// Calls by the name's address: every call site passes a literal, and counting
+// must not cost a string or a node per host call (a text export makes millions).
+// A flat table with linear probing; the host has a few hundred operations.
+class CallCounts {
+public:
+    long& operator[](const char* name) {
+        size_t at = (reinterpret_cast<uintptr_t>(name) >> 3) & (kSlots - 1);
+        for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) & (kSlots - 1)) {
+            Slot& slot = m_slots[at];
+            if (slot.name == name) return slot.count;
+            if (!slot.name) {
+                slot.name = name;
+                return slot.count;
+            }
+        }
+        return m_overflow;   // more names than slots: counted together
+    }
+    template <typename F>
+    void ForEach(F f) const {
+        for (const Slot& slot : m_slots)
+            if (slot.name) f(slot.name, slot.count);
+    }
+    void clear() {
+        for (Slot& slot : m_slots) slot = Slot{};
+        m_overflow = 0;
+    }
+
+private:
+    static constexpr size_t kSlots = 2048;
+    struct Slot {
+        const char* name = nullptr;
+        long count = 0;
+    };
+    Slot m_slots[kSlots];
+    long m_overflow = 0;
+};
+
 struct CoreState {
     std::deque<std::string> atomNames;                    // atom n is atomNames[n - 1]
     std::unordered_map<std::string, ASAtom> atoms;
     std::vector<Frame> frames;
     ASInt32 errorCode = 0;
-    std::unordered_map<std::string, long> calls;
+    CallCounts calls;
     long totalCalls = 0;
     RaisePlan plan;
 };
@@ -112,8 +151,7 @@ void EnterOperation(const char* name) {
     ++s.totalCalls;
     bool raise = false;
     {
-        long& count = s.calls[name];
-        ++count;
+        ++s.calls[name];
         if (s.plan.remaining > 0 && s.plan.op == name && --s.plan.remaining == 0) raise = true;
     }
     if (raise) RaiseError(s.plan.error);
@@ -170,8 +208,12 @@ void RaiseInOperation(const std::string& op, ASInt32 error, int nth) {
 long OperationCalls() { return S().totalCalls; }
 
 long OperationCalls(const std::string& op) {
-    auto found = S().calls.find(op);
-    return found == S().calls.end() ? 0 : found->second;
+    // The same name may stand at several addresses (one literal per file).
+    long total = 0;
+    S().calls.ForEach([&](const char* name, long count) {
+        if (op == name) total += count;
+    });
+    return total;
 }
 
 int ExceptionFrameDepth() { return static_cast<int>(S().frames.size()); }

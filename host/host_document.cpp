@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "content_procs.h"
 #include "host_internal.h"
 #include "host_modules.h"
 #include "host_selectors.h"
@@ -256,6 +257,9 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
 }
 
 void DropPage(PDPage page) {
+    // A content still acquired through the record goes with it: its handles
+    // must not outlive the page they point into.
+    ForgetPageContent(page);
     S().pages.erase({page->doc, page->index});
     S().livePages.erase(page);
     fz_context* ctx = HostContext();

@@ -1,7 +1,11 @@
 // The host allocator. It counts the blocks it handed out, so a test can check
 // that an export leaves none behind, and can be told to fail one allocation.
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <unordered_set>
+#include <vector>
 
 #include "host_internal.h"
 #include "host_modules.h"
@@ -10,8 +14,82 @@
 namespace orvane::host {
 namespace {
 
+// The blocks handed out, as a flat open-addressing set: the page model makes a
+// few allocations per word, and a node-based set would double them. Linear
+// probing, deletion by shifting back, so no tombstones; a block is looked up by
+// its address alone, never read through.
+class BlockSet {
+public:
+    size_t size() const { return m_count; }
+    bool count(void* block) const { return m_slots.empty() ? false : m_slots[Find(block)] == block; }
+    void insert(void* block) {
+        // At most half full: probe runs stay short, and deletion scans only them.
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        size_t at = Find(block);
+        if (m_slots[at] == block) return;
+        m_slots[at] = block;
+        ++m_count;
+    }
+    bool erase(void* block) {
+        if (m_slots.empty()) return false;
+        size_t hole = Find(block);
+        if (m_slots[hole] != block) return false;
+        m_slots[hole] = nullptr;
+        --m_count;
+        // Moves later members of the probe run back over the hole.
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = (hole + 1) & mask; m_slots[at]; at = (at + 1) & mask) {
+            size_t home = Home(m_slots[at]);
+            if (((at - home) & mask) >= ((at - hole) & mask)) {
+                m_slots[hole] = m_slots[at];
+                m_slots[at] = nullptr;
+                hole = at;
+            }
+        }
+        return true;
+    }
+    template <typename F>
+    void ForEach(F f) const {
+        for (void* block : m_slots)
+            if (block) f(block);
+    }
+    void clear() {
+        m_slots.clear();
+        m_count = 0;
+        m_shift = 64;
+    }
+
+private:
+    // Fibonacci hashing: the top bits of the product are the well-mixed ones.
+    size_t Home(void* block) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(block) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> m_shift);
+    }
+    // The slot that holds `block`, or the empty slot where it would go.
+    size_t Find(void* block) const {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = Home(block);
+        while (m_slots[at] && m_slots[at] != block) at = (at + 1) & mask;
+        return at;
+    }
+    void Grow() {
+        std::vector<void*> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        m_shift = 64;
+        for (size_t n = m_slots.size(); n > 1; n >>= 1) --m_shift;
+        m_count = 0;
+        for (void* block : old)
+            if (block) insert(block);
+    }
+
+    std::vector<void*> m_slots;   // a power of two in size, or empty
+    size_t m_count = 0;
+    unsigned m_shift = 64;        // 64 - log2 of the slot count
+};
+
 struct MemoryState {
-    std::unordered_set<void*> live;
+    BlockSet live;
     long allocations = 0;
     long failAt = 0;        // the allocation number that fails; 0: none
 };
@@ -47,9 +125,21 @@ void* Realloc(void* block, os_size_t size) {
         return nullptr;
     }
     if (NextAllocationFails()) return nullptr;   // the old block stays valid
-    void* grown = std::realloc(block, size ? size : 1);
-    if (!grown) return nullptr;
+    size_t want = size ? size : 1;
+    if (block) {
+        // Lists grow one slot at a time; a block with room stays where it is,
+        // and one without grows by half again, so growing is not quadratic.
+        size_t usable = malloc_usable_size(block);
+        if (want <= usable) return block;
+        want = std::max(want, usable + usable / 2);
+    }
+    // Out of the set while realloc owns it: the old address means nothing after.
     if (block) S().live.erase(block);
+    void* grown = std::realloc(block, want);
+    if (!grown) {
+        if (block) S().live.insert(block);
+        return nullptr;
+    }
     S().live.insert(grown);
     return grown;
 }
@@ -75,7 +165,7 @@ void RegisterMemoryProcs() {
 void ResetMemory() {
     // Blocks a plug-in leaked in an earlier host are freed with it; the count
     // starts again at zero.
-    for (void* block : S().live) std::free(block);
+    S().live.ForEach([](void* block) { std::free(block); });
     S().live.clear();
     S().allocations = 0;
     S().failAt = 0;

@@ -1,12 +1,16 @@
 #include "orvane_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "command_line.h"
 #include "host.h"
+#include "orvane_script.h"
+#include "win32_codepage.h"
+#include "windows.h"
 
 namespace orvane::host {
 namespace {
@@ -49,6 +53,49 @@ int StatusFromAlerts() {
     return kExitOk;
 }
 
+// The system settings of one run, given back when it ends (the same process
+// may run the command again, as the tests do).
+class SystemSettings {
+public:
+    SystemSettings()
+        : m_codePage(GetACP()), m_width(GetSystemMetrics(SM_CXSCREEN)),
+          m_height(GetSystemMetrics(SM_CYSCREEN)), m_bits(::win32::ScreenBitsPerPixel()) {
+        char* cwd = getcwd(nullptr, 0);
+        if (cwd) m_cwd = cwd;
+        std::free(cwd);
+    }
+    ~SystemSettings() {
+        // The save dialog leaves the current directory at the chosen folder.
+        if (!m_cwd.empty() && chdir(m_cwd.c_str()) != 0)
+            std::fprintf(stderr, "orvane: cannot return to %s\n", m_cwd.c_str());
+        orvane::win32::SetSystemCodePage(m_codePage);
+        ::win32::SetScreen(m_width, m_height, m_bits);
+    }
+    SystemSettings(const SystemSettings&) = delete;
+    SystemSettings& operator=(const SystemSettings&) = delete;
+
+private:
+    std::string m_cwd;
+    UINT m_codePage;
+    int m_width, m_height, m_bits;
+};
+
+ScriptedAnswers AnswersOf(const CommandLine& cl) {
+    ScriptedAnswers answers;
+    answers.format = cl.format;
+    answers.pages = cl.pages;
+    answers.firstPage = cl.firstPage;
+    answers.lastPage = cl.lastPage;
+    answers.hasOutput = cl.hasOutput;
+    answers.output = cl.output;
+    return answers;
+}
+
+ProgressStyle ProgressStyleOf(const CommandLine& cl) {
+    if (cl.quiet) return ProgressStyle::None;
+    return isatty(fileno(stderr)) ? ProgressStyle::Terminal : ProgressStyle::Lines;
+}
+
 }  // namespace
 
 std::string PlugInFolder(const std::string& option, const std::string& exePath) {
@@ -72,6 +119,14 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
         std::fputs(UsageText().c_str(), stdout);
         return kExitOk;
     }
+
+    SystemSettings settings;
+    if (!orvane::win32::SetSystemCodePage(static_cast<UINT>(cl.codepage))) {
+        std::fprintf(stderr, "orvane: --codepage %d: this system cannot convert to that code page\n"
+                             "Try 'orvane --help'.\n", cl.codepage);
+        return kExitUsage;
+    }
+    ::win32::SetScreen(cl.screenWidth, cl.screenHeight, cl.screenBitsPerPixel);
 
     HostConfig config;
     config.viewWidth = cl.viewWidth;
@@ -102,6 +157,9 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
     LoadPlugInFolder(folder);
     const char* itemName = cl.about ? kAboutItem : kConvertItem;
     int status = kExitOk;
+    ScriptedUser user(AnswersOf(cl), stderr, ProgressStyleOf(cl));
+    SetAlertSink([&user](const AlertRecord& alert) { user.ShowAlert(alert); });
+    SetWarningSink([&user](const std::string& warning) { user.Say("orvane: warning: " + warning); });
     switch (ChooseMenuItem(itemName)) {
     case ChooseResult::Missing:
         std::fprintf(stderr, "orvane: no menu item %s (is the plug-in in %s?)\n", itemName,
@@ -113,9 +171,20 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
         status = kExitCannotOpen;
         break;
     case ChooseResult::Ran:
-        status = StatusFromAlerts();
+        if (cl.about) {
+            status = StatusFromAlerts();
+            break;
+        }
+        std::string why;
+        status = ExportRunStatus(user, AlertsShown(), &why);
+        if (!why.empty()) user.Say("orvane: " + why);
         break;
     }
+    user.Finish();
+    std::string left = LeftAcquired();
+    if (!left.empty()) user.Say("orvane: warning: " + left);
+    SetAlertSink(nullptr);
+    SetWarningSink(nullptr);
     StopHost();
     return status;
 }

@@ -1,0 +1,171 @@
+// The whole text export as a user runs it (`orvane -q -f text -o OUT FILE.pdf`:
+// host start, plug-in load, dialogs, every page through the word finder and the
+// text layout) against `pdftotext -layout` on the same large document, side by
+// side: wall time and peak memory of each child process.
+//
+// Usage: export_bench [PAGES] [--keep DIR] [--orvane PATH]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pdf_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+// Dense pages of running text: 66 lines of 14 words, a few coloured lines, and
+// kerned TJ arrays as typesetters write them; a heading and a two-column table
+// every tenth page.
+fixture::Pdf DenseDocument(int pages) {
+    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy",
+                                       "dog", "conversion", "of", "pages", "into", "plain", "text",
+                                       "layout", "columns", "words", "and", "lines", "document"};
+    std::mt19937 random(11);
+    fixture::Pdf pdf;
+    for (int p = 0; p < pages; ++p) {
+        std::ostringstream content;
+        content << "BT /F4 14 Tf 54 770 Td (Section " << p + 1 << ") Tj ET\n";
+        content << "BT /F2 9 Tf 11 TL 54 750 Td\n";
+        for (int line = 0; line < 66; ++line) {
+            if (line % 22 == 0) content << "0 g\n";
+            else if (line % 22 == 10) content << "0.8 0.1 0.1 rg\n";
+            else if (line % 22 == 11) content << "0 0 0 1 k\n";
+            content << "[";
+            for (int w = 0; w < 14; ++w) {
+                const char* word = vocabulary[random() % 20];
+                const size_t half = std::strlen(word) / 2;
+                content << "(" << std::string(word, half) << ") 15 (" << (word + half) << " ) ";
+            }
+            content << "] TJ T*\n";
+        }
+        content << "ET\n";
+        if (p % 10 == 9) {
+            for (int row = 0; row < 8; ++row) {
+                double y = 40 + row * 2.5;
+                content << "BT /F1 2 Tf 54 " << y << " Td (item " << row << ") Tj ET\n";
+                content << "BT /F1 2 Tf 300 " << y << " Td (" << row * 137 << ") Tj ET\n";
+            }
+        }
+        fixture::Page page;
+        page.content = content.str();
+        pdf.pages.push_back(page);
+    }
+    return pdf;
+}
+
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs the program without a shell, its output to /dev/null, and measures it.
+ChildRun Run(std::vector<std::string> args, const std::string& cwd) {
+    ChildRun run;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = 0;
+    auto start = std::chrono::steady_clock::now();
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    struct rusage usage;
+    if (wait4(pid, &status, 0, &usage) < 0) return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+long FileSize(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int pages = 500;
+    std::string dir, orvane = ORVANE_BIN_DIR "/orvane";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) dir = argv[++i];
+        else if (std::strcmp(argv[i], "--orvane") == 0 && i + 1 < argc) orvane = argv[++i];
+        else pages = std::max(1, std::atoi(argv[i]));
+    }
+    if (dir.empty()) dir = fixture::TempDir("export-bench");
+    const std::string pdf = dir + "/dense.pdf";
+    // The document is made in a child of its own: a spawned child's peak memory
+    // starts at the size of the process that spawned it, which must stay small.
+    pid_t maker = fork();
+    if (maker == 0) {
+        fixture::WritePdf(DenseDocument(pages), pdf);
+        _exit(0);
+    }
+    int made = 0;
+    if (maker < 0 || waitpid(maker, &made, 0) < 0 || !WIFEXITED(made) || WEXITSTATUS(made) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", pdf.c_str());
+        return 1;
+    }
+    struct rusage self;
+    getrusage(RUSAGE_SELF, &self);
+
+    // Best of three runs each, alternating, so both see the same machine state;
+    // peak memory is the largest of the runs.
+    ChildRun ours, theirs;
+    ours.seconds = theirs.seconds = 1e30;
+    bool oursOk = true, theirsOk = true;
+    for (int round = 0; round < 3; ++round) {
+        ChildRun a = Run({orvane, "-q", "-o", "orvane.txt", pdf}, dir);
+        oursOk = oursOk && a.ok;
+        ours.seconds = std::min(ours.seconds, a.seconds);
+        ours.peakKiB = std::max(ours.peakKiB, a.peakKiB);
+        ChildRun b = Run({"pdftotext", "-layout", "-enc", "Latin1", pdf, dir + "/pdftotext.txt"}, dir);
+        theirsOk = theirsOk && b.ok;
+        theirs.seconds = std::min(theirs.seconds, b.seconds);
+        theirs.peakKiB = std::max(theirs.peakKiB, b.peakKiB);
+    }
+    std::printf("document: %d dense pages, %ld bytes (%s)\n", pages, FileSize(pdf), pdf.c_str());
+    if (!oursOk) {
+        std::printf("orvane failed: run %s -o orvane.txt %s by hand to see why\n", orvane.c_str(),
+                    pdf.c_str());
+        return 1;
+    }
+    std::printf("orvane -f text:      %7.3f s  peak %7ld KiB  output %ld bytes\n", ours.seconds,
+                ours.peakKiB, FileSize(dir + "/orvane.txt"));
+    if (!theirsOk) {
+        std::printf("pdftotext -layout:   not available (install poppler-utils)\n");
+        return 0;
+    }
+    std::printf("pdftotext -layout:   %7.3f s  peak %7ld KiB  output %ld bytes\n", theirs.seconds,
+                theirs.peakKiB, FileSize(dir + "/pdftotext.txt"));
+    std::printf("ratio (pdftotext time / orvane time): %.2f  (target 1.0 or better)\n",
+                theirs.seconds / ours.seconds);
+    std::printf("memory (orvane peak / pdftotext peak): %.2f  (no child's peak is below this bench's own %ld KiB)\n",
+                static_cast<double>(ours.peakKiB) / static_cast<double>(theirs.peakKiB), self.ru_maxrss);
+    return 0;
+}
