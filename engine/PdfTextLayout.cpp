@@ -41,16 +41,13 @@ pdfwordstr* CopyWord(pdfwordstr* word) {
     return copy;
 }
 
-// Appends `from` to `to`; words that find no slot for want of host memory are
-// deleted unless they are `keep` (originals still owned by the caller's list).
-void MoveWords(CPdfList* to, CPdfList* from, const std::vector<void*>& keep) {
+// Appends `from` to `to`. The words that find no slot for want of host memory
+// are deleted: `from` is emptied right after, so no list would hold them.
+void MoveWords(CPdfList* to, CPdfList* from) {
     const int before = to->GetCount();
     to->Append(from);
-    for (int i = to->GetCount() - before; i < from->GetCount(); ++i) {
-        void* item = from->GetAt(i);
-        if (!std::binary_search(keep.begin(), keep.end(), item))
-            delete static_cast<pdfwordstr*>(item);
-    }
+    for (int i = to->GetCount() - before; i < from->GetCount(); ++i)
+        delete static_cast<pdfwordstr*>(from->GetAt(i));
 }
 
 }  // namespace
@@ -86,13 +83,13 @@ void OrderWordsInLines(CPdfList* words) {
         return;
     CPdfList* result = new CPdfList;
     CPdfList* run = new CPdfList;
-    // Originals that stand in for a copy the host allocator could not give.
+    // Originals that stand in for a copy the host allocator could not give;
+    // from then on the run (or nobody, when they find no slot) owns them.
     std::vector<void*> kept;
 
     auto flushRun = [&]() {
         SortWordsByLeft(run);
-        std::sort(kept.begin(), kept.end());
-        MoveWords(result, run, kept);
+        MoveWords(result, run);
         run->RemoveAll();
     };
 
@@ -109,19 +106,19 @@ void OrderWordsInLines(CPdfList* words) {
             kept.push_back(word);
         }
         const int before = run->GetCount();
-        if (run->Add(copy) == before && copy != word)
+        if (run->Add(copy) == before)
             delete copy;
     }
     flushRun();
 
+    std::sort(kept.begin(), kept.end());
     for (int i = 0; i < n; ++i) {
         void* item = words->GetAt(i);
         if (!std::binary_search(kept.begin(), kept.end(), item))
             delete static_cast<pdfwordstr*>(item);
     }
     words->RemoveAll();
-    // Nothing is kept back now: every item of `result` belongs to `words`.
-    MoveWords(words, result, {});
+    MoveWords(words, result);
     run->FreeItems();
     delete run;
     result->FreeItems();

@@ -53,6 +53,7 @@ struct State {
     std::unordered_set<void*> live;   // host blocks not yet freed
     int allocations = 0;              // ASmalloc and ASrealloc calls
     int failAt = 0;                   // 1-based allocation that fails; 0 = none
+    int failFrom = 0;                 // this allocation and every later one fail; 0 = none
     int badFrees = 0;                 // frees of blocks the host never gave
     std::vector<std::string> calls;   // word finder calls, by name
     int liveFinders = 0;
@@ -65,7 +66,10 @@ inline State& S() {
     return state;
 }
 
-inline bool Fails() { return ++S().allocations == S().failAt; }
+inline bool Fails() {
+    const int n = ++S().allocations;
+    return n == S().failAt || (S().failFrom != 0 && n >= S().failFrom);
+}
 
 inline void* Malloc(os_size_t size) {
     if (Fails())

@@ -235,6 +235,33 @@ TEST_F(TextLayout, CopiesTheHostCannotGiveKeepTheOriginals) {
     }
 }
 
+TEST_F(TextLayout, AHostAllocatorThatRunsDryLosesWordsButLeaksNone) {
+    // From some allocation on, every one fails (copies, run slots, result
+    // slots, the refilled list): whatever is laid out, no host block may stay
+    // behind once the page is deleted (the fixture checks), and the lines hold
+    // only words of the page.
+    auto build = [&]() {
+        delete m_page;
+        m_page = nullptr;
+        Page({{"c", 100, 50, 110, 62, 15}, {"a", 0, 50, 10, 62, 15}, {"top", 0, 10, 20, 22, 15},
+              {"b", 50, 51, 60, 62, 15}});
+    };
+    build();
+    const int before = S().allocations;
+    m_page->BuildTextLines();
+    const int used = S().allocations - before;
+    for (int from = 1; from <= used + 1; ++from) {
+        SCOPED_TRACE(from);
+        build();
+        S().failFrom = S().allocations + from;
+        m_page->BuildTextLines();
+        EXPECT_LE(m_page->m_words->GetCount(), 4);
+        for (int i = 0; i < m_page->m_words->GetCount(); ++i)
+            EXPECT_NE(std::string("top a b c").find(Word(i)->m_text), std::string::npos);
+        S().failFrom = 0;
+    }
+}
+
 // The sort's order of equal keys is its own: compare with the literal sort on
 // random keys, on few distinct keys, on reversed and nearly sorted keys (the
 // shapes pages have) and on extreme values.
