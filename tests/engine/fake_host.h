@@ -59,6 +59,16 @@ struct State {
     int liveFinders = 0;
     int liveLists = 0;
     int finderTag = 0;
+    int inHost = 0;                   // depth of fake host procedures running
+};
+
+// Marks a fake host procedure while it runs, so a test that makes the ordinary
+// heap fail can leave the host's own bookkeeping alone.
+struct InHost {
+    InHost();
+    ~InHost();
+    InHost(const InHost&) = delete;
+    InHost& operator=(const InHost&) = delete;
 };
 
 inline State& S() {
@@ -66,12 +76,16 @@ inline State& S() {
     return state;
 }
 
+inline InHost::InHost() { ++S().inHost; }
+inline InHost::~InHost() { --S().inHost; }
+
 inline bool Fails() {
     const int n = ++S().allocations;
     return n == S().failAt || (S().failFrom != 0 && n >= S().failFrom);
 }
 
 inline void* Malloc(os_size_t size) {
+    InHost host;
     if (Fails())
         return nullptr;
     void* p = std::malloc(size ? size : 1);
@@ -79,6 +93,7 @@ inline void* Malloc(os_size_t size) {
     return p;
 }
 inline void* Realloc(void* block, os_size_t size) {
+    InHost host;
     if (Fails())
         return nullptr;
     if (block && !S().live.count(block)) {
@@ -93,6 +108,7 @@ inline void* Realloc(void* block, os_size_t size) {
     return p;
 }
 inline void Free(void* block) {
+    InHost host;
     if (!block)
         return;
     if (!S().live.erase(block)) {
@@ -113,22 +129,26 @@ inline void RectToDevice(AVPageView, const ASFixedRect* r, AVRect* d) {
 inline void LayoutBox(PDPage, ASFixedRect* box) { *box = S().layoutBox; }
 
 inline PDWordFinder CreateFinder(PDDoc, void*, void*, void*, ASInt16 version, ASUns16 flags, void*) {
+    InHost host;
     S().calls.push_back("create v" + std::to_string(version) + " f" + std::to_string(flags));
     ++S().liveFinders;
     return reinterpret_cast<PDWordFinder>(&S().finderTag);
 }
 inline ASInt32 AcquireList(PDWordFinder, ASInt32 page, PDWord*, PDWord*, ASBool reading, ASInt32* count) {
+    InHost host;
     S().calls.push_back("acquire " + std::to_string(page) + (reading ? " reading" : ""));
     ++S().liveLists;
     *count = static_cast<ASInt32>(S().words.size());
     return *count;
 }
 inline ASInt32 ReleaseList(PDWordFinder, ASInt32 page) {
+    InHost host;
     S().calls.push_back("release " + std::to_string(page));
     --S().liveLists;
     return 0;
 }
 inline void DestroyFinder(PDWordFinder) {
+    InHost host;
     S().calls.push_back("destroy");
     --S().liveFinders;
 }

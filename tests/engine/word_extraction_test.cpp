@@ -1,10 +1,37 @@
 // Word extraction against a fake word finder whose words the tests give.
+#include <cstdlib>
+#include <new>
+
 #include "PdfPage.h"
 #include "fake_host.h"
 #include "win32_codepage.h"
 
 using fakehost::S;
 using fakehost::WordAt;
+
+namespace {
+
+// The ordinary heap of this test program, made to fail on request: while
+// armed, the n-th allocation made outside the fake host procedures throws.
+long g_heapCountdown = 0;   // 0: never
+long g_heapCalls = 0;       // allocations made outside the fake host
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (fakehost::S().inHost == 0) {
+        ++g_heapCalls;
+        if (g_heapCountdown > 0 && --g_heapCountdown == 0)
+            throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+// Out of line, so the compiler does not pair an inlined free() with the new
+// expressions of this file.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -185,6 +212,35 @@ TEST_F(WordExtraction, WordsTheHostAllocatorCannotHoldAreLeftOut) {
             EXPECT_EQ(Word(page, i)->m_text[0], 'w');
         delete page;
         EXPECT_EQ(S().liveLists, 0);
+    }
+}
+
+TEST_F(WordExtraction, AMemoryExceptionStillReleasesTheWordListAndFreesTheHalfMadeWord) {
+    for (int i = 0; i < 3; ++i)
+        S().words.push_back(WordAt("w" + std::to_string(i), 0, 0, 1, 1));
+    // Count the ordinary-heap allocations of a page and its words, then let
+    // each one fail in turn.
+    g_heapCalls = 0;
+    delete Collect();
+    const long used = g_heapCalls;
+    ASSERT_GT(used, 6);   // six containers, then per word its two records and a colour
+    for (long nth = 1; nth <= used; ++nth) {
+        SCOPED_TRACE(nth);
+        CPdfPage* page = nullptr;
+        bool raised = false;
+        g_heapCountdown = nth;
+        try {
+            page = new CPdfPage;
+            page->Init(nullptr, 2, nullptr, nullptr);
+        } catch (const std::bad_alloc&) {
+            raised = true;
+        }
+        g_heapCountdown = 0;
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(S().liveLists, 0);
+        EXPECT_EQ(S().liveFinders, 0);
+        delete page;
+        EXPECT_TRUE(S().live.empty()) << S().live.size() << " host blocks left";
     }
 }
 
