@@ -59,7 +59,6 @@ struct State {
     int liveFinders = 0;
     int liveLists = 0;
     int finderTag = 0;
-    int inHost = 0;                   // depth of fake host procedures running
 };
 
 // Marks a fake host procedure while it runs, so a test that makes the ordinary
@@ -76,8 +75,11 @@ inline State& S() {
     return state;
 }
 
-inline InHost::InHost() { ++S().inHost; }
-inline InHost::~InHost() { --S().inHost; }
+// Depth of fake host procedures running; a plain global, so a replaced
+// operator new can read it at any time.
+inline int g_inHost = 0;
+inline InHost::InHost() { ++g_inHost; }
+inline InHost::~InHost() { --g_inHost; }
 
 inline bool Fails() {
     const int n = ++S().allocations;

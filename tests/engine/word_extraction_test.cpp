@@ -19,7 +19,7 @@ long g_heapCalls = 0;       // allocations made outside the fake host
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (fakehost::S().inHost == 0) {
+    if (fakehost::g_inHost == 0) {
         ++g_heapCalls;
         if (g_heapCountdown > 0 && --g_heapCountdown == 0)
             throw std::bad_alloc();
