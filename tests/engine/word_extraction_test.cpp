@@ -18,6 +18,9 @@ long g_heapCalls = 0;       // allocations made outside the fake host
 
 }  // namespace
 
+// The whole family is replaced, so every block of this program comes from
+// malloc and goes back to free, whichever form made it. The deletes stay out of
+// line, so the compiler does not pair an inlined free() with a new expression.
 void* operator new(std::size_t size) {
     if (fakehost::g_inHost == 0) {
         ++g_heapCalls;
@@ -28,10 +31,21 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-// Out of line, so the compiler does not pair an inlined free() with the new
-// expressions of this file.
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
