@@ -211,6 +211,9 @@ protected:
         Put(m_model, 256, PDStyleGetColorSEL, reinterpret_cast<void*>(&StyleColor));
         Put(m_model, 256, PDFontGetNameSEL, reinterpret_cast<void*>(&FontName));
         Put(m_model, 256, PDFontGetWidthsSEL, reinterpret_cast<void*>(&FontWidths));
+        m_savedSupport = AcroSupport;
+        m_savedModel = PDModel;
+        m_savedView = AcroView;
         Install();
     }
     void TearDown() override {
@@ -222,9 +225,6 @@ protected:
     }
     // Points the table globals at the fake tables (again, after a test changed a slot).
     void Install() {
-        m_savedSupport = AcroSupport;
-        m_savedModel = PDModel;
-        m_savedView = AcroView;
         m_supportTable = {"AcroSupport", HFT_VERSION, 4, m_support.data()};
         m_modelTable = {"PDModel", HFT_VERSION, 256, m_model.data()};
         m_viewTable = {"AcroView", HFT_VERSION, 256, m_view.data()};

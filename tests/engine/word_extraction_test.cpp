@@ -193,11 +193,15 @@ TEST_F(WordExtraction, LeadByteWordKeepsItsBytesUnderADoubleByteCodePage) {
     S().words.push_back(WordAt("\xB2\xE2\x94", 0, 0, 1, 1));   // lead byte first
     S().words.push_back(WordAt("ab\x92", 0, 0, 1, 1));          // single-byte start
     S().words.push_back(WordAt("\x93" "A\xB2\xE2\x92", 0, 0, 1, 1));
+    // A single-byte start: the last byte is tested as a byte, even where it
+    // is the trail byte of a double-byte character (0xB2 0x94).
+    S().words.push_back(WordAt("a\xB2\x94", 0, 0, 1, 1));
     CPdfPage* page = Collect();
     EXPECT_STREQ(Word(page, 0)->m_text, "\xB2\xE2\x94");
     EXPECT_STREQ(Word(page, 1)->m_text, "ab'");
     // 0x93 is a lead byte in 936 as well: the whole word stays.
     EXPECT_STREQ(Word(page, 2)->m_text, "\x93" "A\xB2\xE2\x92");
+    EXPECT_STREQ(Word(page, 3)->m_text, "a\xB2\"");
     delete page;
 
     ASSERT_TRUE(orvane::win32::SetSystemCodePage(1252));
