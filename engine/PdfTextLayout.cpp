@@ -177,7 +177,10 @@ void CPdfPage::BuildTextLines() {
         previousLeft = left;
         previousRight = right;
     }
-    m_lines->Add(line.c_str());
+    // Words that the host allocator could not copy may leave none: then the
+    // page adds nothing, as a page without words.
+    if (started)
+        m_lines->Add(line.c_str());
 }
 
 void CPdfPage::WriteTextLines(FILE* file) {

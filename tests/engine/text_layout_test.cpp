@@ -258,6 +258,17 @@ TEST_F(TextLayout, AHostAllocatorThatRunsDryLosesWordsButLeaksNone) {
         EXPECT_LE(m_page->m_words->GetCount(), 4);
         for (int i = 0; i < m_page->m_words->GetCount(); ++i)
             EXPECT_NE(std::string("top a b c").find(Word(i)->m_text), std::string::npos);
+        // Lines only of the words that are left: none at all, or the two
+        // blank entries and at least one line.
+        const std::vector<std::string> lines = Lines();
+        if (m_page->m_words->GetCount() == 0) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[0], "\r\n");
+            EXPECT_EQ(lines[1], "\r\n");
+            EXPECT_FALSE(lines.back().empty());
+        }
         S().failFrom = 0;
     }
 }
