@@ -55,6 +55,7 @@ struct State {
     int failAt = 0;                   // 1-based allocation that fails; 0 = none
     int failFrom = 0;                 // this allocation and every later one fail; 0 = none
     int badFrees = 0;                 // frees of blocks the host never gave
+    int nullFrees = 0;                // ASfree(null) calls
     std::vector<std::string> calls;   // word finder calls, by name
     int liveFinders = 0;
     int liveLists = 0;
@@ -111,8 +112,10 @@ inline void* Realloc(void* block, os_size_t size) {
 }
 inline void Free(void* block) {
     InHost host;
-    if (!block)
+    if (!block) {
+        ++S().nullFrees;
         return;
+    }
     if (!S().live.erase(block)) {
         ++S().badFrees;
         return;

@@ -99,6 +99,8 @@ TEST_F(PageModel, PageWithNothingCollectedFreesEverything) {
     EXPECT_EQ(page->m_words->GetCount(), 0);
     EXPECT_EQ(page->m_lines->GetSize(), 0);
     delete page;
+    // The four lists free their null item arrays.
+    EXPECT_EQ(S().nullFrees, 4);
 
     S().failAt = S().allocations + 1;
     EXPECT_EQ(new CPdfPage, nullptr);
