@@ -138,6 +138,9 @@ extern "C" {
 WIN32_API UINT GetACP(void) { return State().codePage.load(std::memory_order_relaxed); }
 
 WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+    // Code page 0 (CP_ACP) names the system ANSI code page, as in Win32.
+    if (codePage == 0)
+        codePage = GetACP();
     return LeadByteOf(codePage, testChar) ? TRUE : FALSE;
 }
 

@@ -33,6 +33,7 @@ TEST_F(CodePage, LeadBytesOfTheDoubleByteCodePages) {
         ASSERT_TRUE(SetSystemCodePage(c.codePage));
         EXPECT_EQ(GetACP(), c.codePage);
         EXPECT_EQ(IsDBCSLeadByte(c.byte) != FALSE, c.lead);
+        EXPECT_EQ(IsDBCSLeadByteEx(0, c.byte) != FALSE, c.lead) << "CP_ACP";
     }
 }
 

@@ -13,7 +13,7 @@ extern "C" {
 // The current system ANSI code page.
 WIN32_API UINT GetACP(void);
 // True when `testChar` is the lead byte of a double-byte character in the
-// system ANSI code page.
+// system ANSI code page (or in `codePage`; 0 names the system one).
 WIN32_API BOOL IsDBCSLeadByte(BYTE testChar);
 WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 
