@@ -6,6 +6,7 @@
 #include "PdfPage.h"
 #include "PdfWordSort.h"
 #include "fake_host.h"
+#include "heap_failure.h"
 
 using fakehost::S;
 
@@ -270,6 +271,45 @@ TEST_F(TextLayout, AHostAllocatorThatRunsDryLosesWordsButLeaksNone) {
             EXPECT_FALSE(lines.back().empty());
         }
         S().failFrom = 0;
+    }
+}
+
+TEST_F(TextLayout, AMemoryExceptionPassesOnWithThePageWordsIntact) {
+    // Each ordinary-heap allocation of the layout fails in turn. Where the
+    // exception passes on, the page still holds every word (originals or
+    // copies) exactly once, and deleting it frees all of them (the fixture
+    // checks); a sort that does without its work buffer lays out as always.
+    auto build = [&]() {
+        delete m_page;
+        m_page = nullptr;
+        Page({{"c", 100, 50, 110, 62, 15}, {"a", 0, 50, 10, 62, 15}, {"top", 0, 10, 20, 22, 15},
+              {"b", 50, 51, 60, 62, 15}});
+    };
+    build();
+    heapfail::g_calls = 0;
+    m_page->BuildTextLines();
+    const long used = heapfail::g_calls;
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GT(used, 2);
+    for (long nth = 1; nth <= used; ++nth) {
+        SCOPED_TRACE(nth);
+        build();
+        bool raised = false;
+        heapfail::g_countdown = nth;
+        try {
+            m_page->BuildTextLines();
+        } catch (const std::bad_alloc&) {
+            raised = true;
+        }
+        heapfail::g_countdown = 0;
+        if (!raised) {
+            EXPECT_EQ(Lines(), lines);
+            continue;
+        }
+        std::string texts;
+        for (int i = 0; i < m_page->m_words->GetCount(); ++i)
+            texts += std::string(Word(i)->m_text) + " ";
+        EXPECT_EQ(m_page->m_words->GetCount(), 4) << texts;
     }
 }
 

@@ -4,27 +4,24 @@
 
 #include "PdfPage.h"
 #include "fake_host.h"
+#include "heap_failure.h"
 #include "win32_codepage.h"
 
 using fakehost::S;
 using fakehost::WordAt;
 
-namespace {
-
-// The ordinary heap of this test program, made to fail on request: while
-// armed, the n-th allocation made outside the fake host procedures throws.
-long g_heapCountdown = 0;   // 0: never
-long g_heapCalls = 0;       // allocations made outside the fake host
-
-}  // namespace
+namespace heapfail {
+long g_countdown = 0;
+long g_calls = 0;
+}  // namespace heapfail
 
 // The whole family is replaced, so every block of this program comes from
 // malloc and goes back to free, whichever form made it. The deletes stay out of
 // line, so the compiler does not pair an inlined free() with a new expression.
 void* operator new(std::size_t size) {
     if (fakehost::g_inHost == 0) {
-        ++g_heapCalls;
-        if (g_heapCountdown > 0 && --g_heapCountdown == 0)
+        ++heapfail::g_calls;
+        if (heapfail::g_countdown > 0 && --heapfail::g_countdown == 0)
             throw std::bad_alloc();
     }
     if (void* p = std::malloc(size ? size : 1))
@@ -238,22 +235,22 @@ TEST_F(WordExtraction, AMemoryExceptionStillReleasesTheWordListAndFreesTheHalfMa
         S().words.push_back(WordAt("w" + std::to_string(i), 0, 0, 1, 1));
     // Count the ordinary-heap allocations of a page and its words, then let
     // each one fail in turn.
-    g_heapCalls = 0;
+    heapfail::g_calls = 0;
     delete Collect();
-    const long used = g_heapCalls;
+    const long used = heapfail::g_calls;
     ASSERT_GT(used, 6);   // six containers, then per word its two records and a colour
     for (long nth = 1; nth <= used; ++nth) {
         SCOPED_TRACE(nth);
         CPdfPage* page = nullptr;
         bool raised = false;
-        g_heapCountdown = nth;
+        heapfail::g_countdown = nth;
         try {
             page = new CPdfPage;
             page->Init(nullptr, 2, nullptr, nullptr);
         } catch (const std::bad_alloc&) {
             raised = true;
         }
-        g_heapCountdown = 0;
+        heapfail::g_countdown = 0;
         EXPECT_TRUE(raised);
         EXPECT_EQ(S().liveLists, 0);
         EXPECT_EQ(S().liveFinders, 0);
