@@ -1,11 +1,10 @@
 // Plain-text layout: the page's words become lines of text whose first word
 // starts near the character column of its device x, columns being 6.2 device
 // pixels wide.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "PdfPage.h"
 #include "PdfWordSort.h"
@@ -41,16 +40,33 @@ pdfwordstr* CopyWord(pdfwordstr* word) {
     return copy;
 }
 
-// Appends `from` to `to`; words that find no slot for want of host memory are
-// deleted unless they are `keep` (originals still owned by the caller's list).
-void MoveWords(CPdfList* to, CPdfList* from, const std::vector<void*>& keep) {
+// Originals of the page's list that stand in for copies the host allocator
+// could not give. They stay in the page's list until the layout is done.
+using Originals = std::unordered_set<void*>;
+
+// Deletes a word that found no slot in a list: a copy at once; an original is
+// only no longer kept, so it goes with the other originals at the end.
+void DropWord(void* word, Originals& kept) {
+    if (!kept.erase(word))
+        delete static_cast<pdfwordstr*>(word);
+}
+
+// Appends `from` to `to`; the words that find no slot for want of host memory
+// are dropped, as `from` is emptied right after.
+void MoveWords(CPdfList* to, CPdfList* from, Originals& kept) {
     const int before = to->GetCount();
     to->Append(from);
-    for (int i = to->GetCount() - before; i < from->GetCount(); ++i) {
-        void* item = from->GetAt(i);
-        if (!std::binary_search(keep.begin(), keep.end(), item))
-            delete static_cast<pdfwordstr*>(item);
-    }
+    for (int i = to->GetCount() - before; i < from->GetCount(); ++i)
+        DropWord(from->GetAt(i), kept);
+}
+
+// Frees a work list and the copies in it.
+void DiscardList(CPdfList* list, const Originals& kept) {
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (!kept.count(list->GetAt(i)))
+            delete static_cast<pdfwordstr*>(list->GetAt(i));
+    list->FreeItems();
+    delete list;
 }
 
 }  // namespace
@@ -85,43 +101,51 @@ void OrderWordsInLines(CPdfList* words) {
     if (n == 0)
         return;
     CPdfList* result = new CPdfList;
-    CPdfList* run = new CPdfList;
-    // Originals that stand in for a copy the host allocator could not give.
-    std::vector<void*> kept;
+    CPdfList* run = nullptr;
+    Originals kept;
+    // A memory exception of the ordinary heap passes on with the page's list
+    // as it was: every original is still in it until the end.
+    try {
+        run = new CPdfList;
+        auto flushRun = [&]() {
+            SortWordsByLeft(run);
+            MoveWords(result, run, kept);
+            run->RemoveAll();
+        };
 
-    auto flushRun = [&]() {
-        SortWordsByLeft(run);
-        std::sort(kept.begin(), kept.end());
-        MoveWords(result, run, kept);
-        run->RemoveAll();
-    };
-
-    AVDevCoord runTop = static_cast<pdfwordstr*>(words->GetAt(0))->m_box->top;
-    for (int i = 0; i < n; ++i) {
-        pdfwordstr* word = static_cast<pdfwordstr*>(words->GetAt(i));
-        if (word->m_box->top != runTop) {
-            flushRun();
-            runTop = word->m_box->top;
+        AVDevCoord runTop = static_cast<pdfwordstr*>(words->GetAt(0))->m_box->top;
+        for (int i = 0; i < n; ++i) {
+            pdfwordstr* word = static_cast<pdfwordstr*>(words->GetAt(i));
+            if (word->m_box->top != runTop) {
+                flushRun();
+                runTop = word->m_box->top;
+            }
+            pdfwordstr* copy = CopyWord(word);
+            if (!copy) {
+                kept.insert(word);
+                copy = word;
+            }
+            const int before = run->GetCount();
+            if (run->Add(copy) == before)
+                DropWord(copy, kept);
         }
-        pdfwordstr* copy = CopyWord(word);
-        if (!copy) {
-            copy = word;
-            kept.push_back(word);
-        }
-        const int before = run->GetCount();
-        if (run->Add(copy) == before && copy != word)
-            delete copy;
+        flushRun();
+    } catch (...) {
+        if (run)
+            DiscardList(run, kept);
+        DiscardList(result, kept);
+        throw;
     }
-    flushRun();
 
     for (int i = 0; i < n; ++i) {
         void* item = words->GetAt(i);
-        if (!std::binary_search(kept.begin(), kept.end(), item))
+        if (!kept.count(item))
             delete static_cast<pdfwordstr*>(item);
     }
     words->RemoveAll();
-    // Nothing is kept back now: every item of `result` belongs to `words`.
-    MoveWords(words, result, {});
+    // Every item of `result` belongs to `words` now.
+    kept.clear();
+    MoveWords(words, result, kept);
     run->FreeItems();
     delete run;
     result->FreeItems();
@@ -180,7 +204,10 @@ void CPdfPage::BuildTextLines() {
         previousLeft = left;
         previousRight = right;
     }
-    m_lines->Add(line.c_str());
+    // Words that the host allocator could not copy may leave none: then the
+    // page adds nothing, as a page without words.
+    if (started)
+        m_lines->Add(line.c_str());
 }
 
 void CPdfPage::WriteTextLines(FILE* file) {

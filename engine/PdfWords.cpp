@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "PdfPage.h"
 #include "host_calls.h"
@@ -48,6 +49,23 @@ bool LastQuadRect(PDWord word, ASInt16 quadCount, ASFixedRect* rect) {
     return true;
 }
 
+// Releases the page's word list and destroys the finder on every way out of
+// the extraction, a memory exception of the ordinary heap included.
+class AcquiredWordList {
+public:
+    AcquiredWordList(PDWordFinder finder, ASInt32 pageNum) : m_finder(finder), m_pageNum(pageNum) {}
+    ~AcquiredWordList() {
+        PDWordFinderReleaseWordList(m_finder, m_pageNum);
+        PDWordFinderDestroy(m_finder);
+    }
+    AcquiredWordList(const AcquiredWordList&) = delete;
+    AcquiredWordList& operator=(const AcquiredWordList&) = delete;
+
+private:
+    PDWordFinder m_finder;
+    ASInt32 m_pageNum;
+};
+
 }  // namespace
 
 void CPdfPage::CollectWords(PDDoc doc, AVPageView view) {
@@ -58,9 +76,8 @@ void CPdfPage::CollectWords(PDDoc doc, AVPageView view) {
     PDWord sortTable = nullptr;
     ASInt32 count = 0;
     PDWordFinderAcquireWordList(finder, m_pageNum, &wordArray, &sortTable, false, &count);
+    AcquiredWordList hold(finder, m_pageNum);
     ExtractWords(view, finder, m_words, &count);
-    PDWordFinderReleaseWordList(finder, m_pageNum);
-    PDWordFinderDestroy(finder);
 }
 
 void ExtractWords(AVPageView view, PDWordFinder finder, CPdfList* words, ASInt32* count) {
@@ -75,23 +92,20 @@ void ExtractWords(AVPageView view, PDWordFinder finder, CPdfList* words, ASInt32
         const ASInt16 quadCount = PDWordGetNumQuads(word);
 
         // A word the host allocator cannot hold is left out: the list only
-        // ever holds complete words.
-        pdfwordstr* w = new pdfwordstr;
-        if (!w)
+        // ever holds complete words. Until the list takes it, the word is
+        // freed on every way out.
+        std::unique_ptr<pdfwordstr> w(new pdfwordstr);
+        if (!w || !w->HasBuffers())
             continue;
-        if (!w->HasBuffers()) {
-            delete w;
-            continue;
-        }
         CopyBounded(w->m_text, buffer, PDF_WORD_BUFFER_SIZE);
         if (!IsDBCSLeadByte(static_cast<BYTE>(w->m_text[0])))
             NormalizeQuotes(w->m_text);
 
         PDStyle style = PDWordGetNthCharStyle(finder, word, 0);
-        PDColorValueRec* color = new PDColorValueRec();
-        PDStyleGetColor(style, color);
-        w->SetColor(color);
-        delete color;
+        std::unique_ptr<PDColorValueRec> color(new PDColorValueRec());
+        PDStyleGetColor(style, color.get());
+        w->SetColor(color.get());
+        color.reset();
         w->m_fontSize = PDStyleGetFontSize(style) / kFixedPointsPerPixel;
 
         PDFont font = PDStyleGetFont(style);
@@ -111,8 +125,8 @@ void ExtractWords(AVPageView view, PDWordFinder finder, CPdfList* words, ASInt32
         }
 
         const int before = words->GetCount();
-        if (words->Add(w) == before)
-            delete w;
+        if (words->Add(w.get()) != before)
+            w.release();
     }
 }
 

@@ -187,6 +187,18 @@ void PushGlyph(fz_context* ctx, Collector* c, const RawGlyph& g) {
         fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory collecting words");
 }
 
+// The font size the text shows at: the height of its em square across the
+// baseline. Horizontal scaling (Tz) and a slanting text matrix change the
+// glyphs' width or slant, not this height; the matrix's mean scale
+// (fz_matrix_expansion) would count them.
+float EffectiveSize(const fz_matrix& m) {
+    const float baseline = std::sqrt(m.a * m.a + m.b * m.b);
+    const float area = std::fabs(m.a * m.d - m.b * m.c);
+    if (!(baseline > 1e-6f) || !(area == area))
+        return fz_matrix_expansion(m);
+    return area / baseline;
+}
+
 fz_point Normalized(fz_point v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y);
     if (!(len > 1e-6f))
@@ -209,8 +221,10 @@ void CollectText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix
     for (const fz_text_span* span = text->head; span; span = span->next) {
         const uint32_t font = FontIndexOf(ctx, c, span->font);
         const fz_matrix sizeMatrix = fz_concat(span->trm, ctm);
+        // Words split at gaps measured against the mean scale of the glyphs;
+        // the style reports the size they show at.
         const float size = fz_matrix_expansion(sizeMatrix);
-        const double fixedSize = std::min(2147483647.0, std::floor(size * 65536.0 + 0.5));
+        const double fixedSize = std::min(2147483647.0, std::floor(EffectiveSize(sizeMatrix) * 65536.0 + 0.5));
         const uint32_t style = StyleIndexOf(ctx, c, font, static_cast<ASFixed>(fixedSize), rec);
         float ascender = span->font ? fz_font_ascender(ctx, span->font) : 0.8f;
         float descender = span->font ? fz_font_descender(ctx, span->font) : -0.2f;

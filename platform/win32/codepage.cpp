@@ -47,6 +47,20 @@ iconv_t OpenToCodePage(UINT codePage) {
     return alias ? iconv_open(alias, "UTF-32LE") : reinterpret_cast<iconv_t>(-1);
 }
 
+// The code pages Windows uses as a system ANSI code page. Others (OEM pages such
+// as 437, Johab 1361) never are, and the double-byte ones among them would
+// answer IsDBCSLeadByte wrongly from the table below.
+bool IsAnsiCodePage(UINT codePage) {
+    switch (codePage) {
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950: return true;
+    default: return codePage >= 1250 && codePage <= 1258;
+    }
+}
+
 bool LeadByteOf(UINT codePage, BYTE b) {
     switch (codePage) {
     case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -124,6 +138,9 @@ extern "C" {
 WIN32_API UINT GetACP(void) { return State().codePage.load(std::memory_order_relaxed); }
 
 WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+    // Code page 0 (CP_ACP) names the system ANSI code page, as in Win32.
+    if (codePage == 0)
+        codePage = GetACP();
     return LeadByteOf(codePage, testChar) ? TRUE : FALSE;
 }
 
@@ -134,6 +151,8 @@ WIN32_API BOOL IsDBCSLeadByte(BYTE testChar) { return IsDBCSLeadByteEx(GetACP(),
 namespace orvane::win32 {
 
 WIN32_API bool SetSystemCodePage(UINT codePage) {
+    if (!IsAnsiCodePage(codePage))
+        return false;
     iconv_t cd = OpenToCodePage(codePage);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;

@@ -53,11 +53,22 @@ struct State {
     std::unordered_set<void*> live;   // host blocks not yet freed
     int allocations = 0;              // ASmalloc and ASrealloc calls
     int failAt = 0;                   // 1-based allocation that fails; 0 = none
+    int failFrom = 0;                 // this allocation and every later one fail; 0 = none
     int badFrees = 0;                 // frees of blocks the host never gave
+    int nullFrees = 0;                // ASfree(null) calls
     std::vector<std::string> calls;   // word finder calls, by name
     int liveFinders = 0;
     int liveLists = 0;
     int finderTag = 0;
+};
+
+// Marks a fake host procedure while it runs, so a test that makes the ordinary
+// heap fail can leave the host's own bookkeeping alone.
+struct InHost {
+    InHost();
+    ~InHost();
+    InHost(const InHost&) = delete;
+    InHost& operator=(const InHost&) = delete;
 };
 
 inline State& S() {
@@ -65,9 +76,19 @@ inline State& S() {
     return state;
 }
 
-inline bool Fails() { return ++S().allocations == S().failAt; }
+// Depth of fake host procedures running; a plain global, so a replaced
+// operator new can read it at any time.
+inline int g_inHost = 0;
+inline InHost::InHost() { ++g_inHost; }
+inline InHost::~InHost() { --g_inHost; }
+
+inline bool Fails() {
+    const int n = ++S().allocations;
+    return n == S().failAt || (S().failFrom != 0 && n >= S().failFrom);
+}
 
 inline void* Malloc(os_size_t size) {
+    InHost host;
     if (Fails())
         return nullptr;
     void* p = std::malloc(size ? size : 1);
@@ -75,6 +96,7 @@ inline void* Malloc(os_size_t size) {
     return p;
 }
 inline void* Realloc(void* block, os_size_t size) {
+    InHost host;
     if (Fails())
         return nullptr;
     if (block && !S().live.count(block)) {
@@ -89,8 +111,11 @@ inline void* Realloc(void* block, os_size_t size) {
     return p;
 }
 inline void Free(void* block) {
-    if (!block)
+    InHost host;
+    if (!block) {
+        ++S().nullFrees;
         return;
+    }
     if (!S().live.erase(block)) {
         ++S().badFrees;
         return;
@@ -109,22 +134,26 @@ inline void RectToDevice(AVPageView, const ASFixedRect* r, AVRect* d) {
 inline void LayoutBox(PDPage, ASFixedRect* box) { *box = S().layoutBox; }
 
 inline PDWordFinder CreateFinder(PDDoc, void*, void*, void*, ASInt16 version, ASUns16 flags, void*) {
+    InHost host;
     S().calls.push_back("create v" + std::to_string(version) + " f" + std::to_string(flags));
     ++S().liveFinders;
     return reinterpret_cast<PDWordFinder>(&S().finderTag);
 }
 inline ASInt32 AcquireList(PDWordFinder, ASInt32 page, PDWord*, PDWord*, ASBool reading, ASInt32* count) {
+    InHost host;
     S().calls.push_back("acquire " + std::to_string(page) + (reading ? " reading" : ""));
     ++S().liveLists;
     *count = static_cast<ASInt32>(S().words.size());
     return *count;
 }
 inline ASInt32 ReleaseList(PDWordFinder, ASInt32 page) {
+    InHost host;
     S().calls.push_back("release " + std::to_string(page));
     --S().liveLists;
     return 0;
 }
 inline void DestroyFinder(PDWordFinder) {
+    InHost host;
     S().calls.push_back("destroy");
     --S().liveFinders;
 }
@@ -185,6 +214,9 @@ protected:
         Put(m_model, 256, PDStyleGetColorSEL, reinterpret_cast<void*>(&StyleColor));
         Put(m_model, 256, PDFontGetNameSEL, reinterpret_cast<void*>(&FontName));
         Put(m_model, 256, PDFontGetWidthsSEL, reinterpret_cast<void*>(&FontWidths));
+        m_savedSupport = AcroSupport;
+        m_savedModel = PDModel;
+        m_savedView = AcroView;
         Install();
     }
     void TearDown() override {
@@ -196,9 +228,6 @@ protected:
     }
     // Points the table globals at the fake tables (again, after a test changed a slot).
     void Install() {
-        m_savedSupport = AcroSupport;
-        m_savedModel = PDModel;
-        m_savedView = AcroView;
         m_supportTable = {"AcroSupport", HFT_VERSION, 4, m_support.data()};
         m_modelTable = {"PDModel", HFT_VERSION, 256, m_model.data()};
         m_viewTable = {"AcroView", HFT_VERSION, 256, m_view.data()};

@@ -99,9 +99,36 @@ TEST_F(PageModel, PageWithNothingCollectedFreesEverything) {
     EXPECT_EQ(page->m_words->GetCount(), 0);
     EXPECT_EQ(page->m_lines->GetSize(), 0);
     delete page;
+    // The four lists free their null item arrays.
+    EXPECT_EQ(S().nullFrees, 4);
 
     S().failAt = S().allocations + 1;
     EXPECT_EQ(new CPdfPage, nullptr);
+}
+
+// The class library's object allocation (m_lines, then m_regions) fails on the
+// n-th request from now.
+LONG g_failObjectAt = 0;
+BOOL FailNthObject(size_t, BOOL, LONG) { return --g_failObjectAt != 0; }
+
+TEST_F(PageModel, AMemoryExceptionInTheConstructorPassesOnAndLeavesNothing) {
+    for (LONG nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        g_failObjectAt = nth;
+        AFX_ALLOC_HOOK old = AfxSetAllocHook(&FailNthObject);
+        bool raised = false;
+        try {
+            CPdfPage* page = new CPdfPage;
+            delete page;
+        } catch (CMemoryException* e) {
+            raised = true;
+            e->Delete();
+        }
+        AfxSetAllocHook(old);
+        EXPECT_TRUE(raised);
+        // The page's own block went back to the host allocator.
+        EXPECT_TRUE(S().live.empty());
+    }
 }
 
 TEST_F(PageModel, PageDestroysEveryItemOfEveryContainer) {

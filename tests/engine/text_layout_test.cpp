@@ -6,6 +6,7 @@
 #include "PdfPage.h"
 #include "PdfWordSort.h"
 #include "fake_host.h"
+#include "heap_failure.h"
 
 using fakehost::S;
 
@@ -232,6 +233,83 @@ TEST_F(TextLayout, CopiesTheHostCannotGiveKeepTheOriginals) {
         m_page->BuildTextLines();
         EXPECT_LE(m_page->m_words->GetCount(), 3);
         S().failAt = 0;
+    }
+}
+
+TEST_F(TextLayout, AHostAllocatorThatRunsDryLosesWordsButLeaksNone) {
+    // From some allocation on, every one fails (copies, run slots, result
+    // slots, the refilled list): whatever is laid out, no host block may stay
+    // behind once the page is deleted (the fixture checks), and the lines hold
+    // only words of the page.
+    auto build = [&]() {
+        delete m_page;
+        m_page = nullptr;
+        Page({{"c", 100, 50, 110, 62, 15}, {"a", 0, 50, 10, 62, 15}, {"top", 0, 10, 20, 22, 15},
+              {"b", 50, 51, 60, 62, 15}});
+    };
+    build();
+    const int before = S().allocations;
+    m_page->BuildTextLines();
+    const int used = S().allocations - before;
+    for (int from = 1; from <= used + 1; ++from) {
+        SCOPED_TRACE(from);
+        build();
+        S().failFrom = S().allocations + from;
+        m_page->BuildTextLines();
+        EXPECT_LE(m_page->m_words->GetCount(), 4);
+        for (int i = 0; i < m_page->m_words->GetCount(); ++i)
+            EXPECT_NE(std::string("top a b c").find(Word(i)->m_text), std::string::npos);
+        // Lines only of the words that are left: none at all, or the two
+        // blank entries and at least one line.
+        const std::vector<std::string> lines = Lines();
+        if (m_page->m_words->GetCount() == 0) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[0], "\r\n");
+            EXPECT_EQ(lines[1], "\r\n");
+            EXPECT_FALSE(lines.back().empty());
+        }
+        S().failFrom = 0;
+    }
+}
+
+TEST_F(TextLayout, AMemoryExceptionPassesOnWithThePageWordsIntact) {
+    // Each ordinary-heap allocation of the layout fails in turn. Where the
+    // exception passes on, the page still holds every word (originals or
+    // copies) exactly once, and deleting it frees all of them (the fixture
+    // checks); a sort that does without its work buffer lays out as always.
+    auto build = [&]() {
+        delete m_page;
+        m_page = nullptr;
+        Page({{"c", 100, 50, 110, 62, 15}, {"a", 0, 50, 10, 62, 15}, {"top", 0, 10, 20, 22, 15},
+              {"b", 50, 51, 60, 62, 15}});
+    };
+    build();
+    heapfail::g_calls = 0;
+    m_page->BuildTextLines();
+    const long used = heapfail::g_calls;
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GT(used, 2);
+    for (long nth = 1; nth <= used; ++nth) {
+        SCOPED_TRACE(nth);
+        build();
+        bool raised = false;
+        heapfail::g_countdown = nth;
+        try {
+            m_page->BuildTextLines();
+        } catch (const std::bad_alloc&) {
+            raised = true;
+        }
+        heapfail::g_countdown = 0;
+        if (!raised) {
+            EXPECT_EQ(Lines(), lines);
+            continue;
+        }
+        std::string texts;
+        for (int i = 0; i < m_page->m_words->GetCount(); ++i)
+            texts += std::string(Word(i)->m_text) + " ";
+        EXPECT_EQ(m_page->m_words->GetCount(), 4) << texts;
     }
 }
 

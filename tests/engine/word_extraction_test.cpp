@@ -1,10 +1,48 @@
 // Word extraction against a fake word finder whose words the tests give.
+#include <cstdlib>
+#include <new>
+
 #include "PdfPage.h"
 #include "fake_host.h"
+#include "heap_failure.h"
 #include "win32_codepage.h"
 
 using fakehost::S;
 using fakehost::WordAt;
+
+namespace heapfail {
+long g_countdown = 0;
+long g_calls = 0;
+}  // namespace heapfail
+
+// The whole family is replaced, so every block of this program comes from
+// malloc and goes back to free, whichever form made it. The deletes stay out of
+// line, so the compiler does not pair an inlined free() with a new expression.
+void* operator new(std::size_t size) {
+    if (fakehost::g_inHost == 0) {
+        ++heapfail::g_calls;
+        if (heapfail::g_countdown > 0 && --heapfail::g_countdown == 0)
+            throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -152,11 +190,15 @@ TEST_F(WordExtraction, LeadByteWordKeepsItsBytesUnderADoubleByteCodePage) {
     S().words.push_back(WordAt("\xB2\xE2\x94", 0, 0, 1, 1));   // lead byte first
     S().words.push_back(WordAt("ab\x92", 0, 0, 1, 1));          // single-byte start
     S().words.push_back(WordAt("\x93" "A\xB2\xE2\x92", 0, 0, 1, 1));
+    // A single-byte start: the last byte is tested as a byte, even where it
+    // is the trail byte of a double-byte character (0xB2 0x94).
+    S().words.push_back(WordAt("a\xB2\x94", 0, 0, 1, 1));
     CPdfPage* page = Collect();
     EXPECT_STREQ(Word(page, 0)->m_text, "\xB2\xE2\x94");
     EXPECT_STREQ(Word(page, 1)->m_text, "ab'");
     // 0x93 is a lead byte in 936 as well: the whole word stays.
     EXPECT_STREQ(Word(page, 2)->m_text, "\x93" "A\xB2\xE2\x92");
+    EXPECT_STREQ(Word(page, 3)->m_text, "a\xB2\"");
     delete page;
 
     ASSERT_TRUE(orvane::win32::SetSystemCodePage(1252));
@@ -185,6 +227,35 @@ TEST_F(WordExtraction, WordsTheHostAllocatorCannotHoldAreLeftOut) {
             EXPECT_EQ(Word(page, i)->m_text[0], 'w');
         delete page;
         EXPECT_EQ(S().liveLists, 0);
+    }
+}
+
+TEST_F(WordExtraction, AMemoryExceptionStillReleasesTheWordListAndFreesTheHalfMadeWord) {
+    for (int i = 0; i < 3; ++i)
+        S().words.push_back(WordAt("w" + std::to_string(i), 0, 0, 1, 1));
+    // Count the ordinary-heap allocations of a page and its words, then let
+    // each one fail in turn.
+    heapfail::g_calls = 0;
+    delete Collect();
+    const long used = heapfail::g_calls;
+    ASSERT_GT(used, 6);   // six containers, then per word its two records and a colour
+    for (long nth = 1; nth <= used; ++nth) {
+        SCOPED_TRACE(nth);
+        CPdfPage* page = nullptr;
+        bool raised = false;
+        heapfail::g_countdown = nth;
+        try {
+            page = new CPdfPage;
+            page->Init(nullptr, 2, nullptr, nullptr);
+        } catch (const std::bad_alloc&) {
+            raised = true;
+        }
+        heapfail::g_countdown = 0;
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(S().liveLists, 0);
+        EXPECT_EQ(S().liveFinders, 0);
+        delete page;
+        EXPECT_TRUE(S().live.empty()) << S().live.size() << " host blocks left";
     }
 }
 

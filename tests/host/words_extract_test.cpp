@@ -108,6 +108,28 @@ TEST_F(WordsExtract, SizeFontNameAndQuadInUserSpace) {
     EXPECT_EQ(FirstStyle(words, 1).font->widths[static_cast<unsigned char>(' ')], 278);
 }
 
+TEST_F(WordsExtract, SizeIsTheHeightAcrossTheBaseline) {
+    // Horizontal scaling and a slanted text matrix leave the size as set; a
+    // rotated or scaled matrix counts.
+    static const struct {
+        const char* content;
+        double points;
+        const char* probe;
+    } cases[] = {
+        {"BT /F1 12 Tf 50 Tz 72 700 Td (narrow) Tj ET", 12, "Tz 50"},
+        {"BT /F1 12 Tf 200 Tz 72 700 Td (wide) Tj ET", 12, "Tz 200"},
+        {"BT /F1 10 Tf 1 0 0.3 1 72 700 Tm (slanted) Tj ET", 10, "slanted"},
+        {"BT /F1 10 Tf 0 2 -2 0 300 100 Tm (turned) Tj ET", 20, "rotated and doubled"},
+        {"BT /F1 10 Tf 1 0 0 3 72 700 Tm (tall) Tj ET", 30, "stretched upwards"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.probe);
+        const PageWords words = Extract(c.content);
+        ASSERT_EQ(words.words.size(), 1u);
+        EXPECT_NEAR(Pt(FirstStyle(words, 0).size), c.points, 0.01);
+    }
+}
+
 TEST_F(WordsExtract, QuadsStayInUserSpaceOnRotatedPagesAndAlongRotatedText) {
     const std::string content = "BT /F1 12 Tf 72 700 Td (Hi) Tj ET\n"
                                 "BT /F1 12 Tf 0 1 -1 0 300 100 Tm (Upwards text) Tj ET\n";

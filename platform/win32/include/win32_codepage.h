@@ -13,7 +13,7 @@ extern "C" {
 // The current system ANSI code page.
 WIN32_API UINT GetACP(void);
 // True when `testChar` is the lead byte of a double-byte character in the
-// system ANSI code page.
+// system ANSI code page (or in `codePage`; 0 names the system one).
 WIN32_API BOOL IsDBCSLeadByte(BYTE testChar);
 WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 
@@ -21,8 +21,9 @@ WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 
 namespace orvane::win32 {
 
-// Sets the system ANSI code page; false (and no change) when iconv cannot
-// convert to it.
+// Sets the system ANSI code page; false (and no change) for a code page that
+// Windows never uses as one (874, 932, 936, 949, 950 and 1250 to 1258 are) or
+// that iconv cannot convert to.
 WIN32_API bool SetSystemCodePage(UINT codePage);
 
 // Converts UTF-32 code points to the system ANSI code page; every character
