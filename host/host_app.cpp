@@ -256,7 +256,14 @@ ChooseResult ChooseMenuItem(const std::string& name) {
     AVMenuItem item = FindItem(name);
     if (!item) return ChooseResult::Missing;
     if (!Enabled(item)) return ChooseResult::Disabled;
-    if (item->execute) reinterpret_cast<AVExecuteProc>(item->execute)(item->executeData);
+    // A C++ exception must not run through the host's own frames (a plug-in
+    // built against another runtime could not be caught at all): it ends here,
+    // named in a warning, and the host goes on.
+    try {
+        if (item->execute) reinterpret_cast<AVExecuteProc>(item->execute)(item->executeData);
+    } catch (...) {
+        Warn("the menu item " + name + " ended with an exception it did not handle");
+    }
     return ChooseResult::Ran;
 }
 

@@ -122,7 +122,7 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
 
     SystemSettings settings;
     if (!orvane::win32::SetSystemCodePage(static_cast<UINT>(cl.codepage))) {
-        std::fprintf(stderr, "orvane: --codepage %d: this system cannot convert to that code page\n"
+        std::fprintf(stderr, "orvane: --codepage %d: not a Windows ANSI code page this system can convert to\n"
                              "Try 'orvane --help'.\n", cl.codepage);
         return kExitUsage;
     }

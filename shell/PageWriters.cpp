@@ -17,13 +17,16 @@ public:
     PageModel(AVDoc window, PDDoc doc, int pageIndex)
         : m_page(PDDocAcquirePage(doc, pageIndex)), m_view(AVDocGetPageView(window)) {
         if (!m_page) return;
+        // A constructor that throws runs no destructor: what the model holds so
+        // far is given back here before the exception goes on.
         try {
             m_model = new CPdfPage;
+            if (m_model) m_model->Init(doc, pageIndex, m_page, m_view);
         } catch (...) {
+            delete m_model;
             PDPageRelease(m_page);
             throw;
         }
-        if (m_model) m_model->Init(doc, pageIndex, m_page, m_view);
     }
     ~PageModel() {
         delete m_model;

@@ -59,7 +59,9 @@ struct State {
     std::vector<std::string> calls;   // word finder calls, by name
     int liveFinders = 0;
     int liveLists = 0;
+    int livePages = 0;                // pages acquired and not released
     int finderTag = 0;
+    int pageTag = 0;
 };
 
 // Marks a fake host procedure while it runs, so a test that makes the ordinary
@@ -133,6 +135,18 @@ inline void RectToDevice(AVPageView, const ASFixedRect* r, AVRect* d) {
 
 inline void LayoutBox(PDPage, ASFixedRect* box) { *box = S().layoutBox; }
 
+// One page and one page view, for the page writers.
+inline PDPage AcquirePage(PDDoc, ASInt32) {
+    InHost host;
+    ++S().livePages;
+    return reinterpret_cast<PDPage>(&S().pageTag);
+}
+inline void ReleasePage(PDPage) {
+    InHost host;
+    --S().livePages;
+}
+inline AVPageView PageViewOf(AVDoc) { return reinterpret_cast<AVPageView>(&S().pageTag); }
+
 inline PDWordFinder CreateFinder(PDDoc, void*, void*, void*, ASInt16 version, ASUns16 flags, void*) {
     InHost host;
     S().calls.push_back("create v" + std::to_string(version) + " f" + std::to_string(flags));
@@ -200,6 +214,9 @@ protected:
         Put(m_support, 4, ASfreeSEL, reinterpret_cast<void*>(&Free));
         Put(m_view, 256, AVPageViewRectToDeviceSEL, reinterpret_cast<void*>(&RectToDevice));
         Put(m_model, 256, PDPageGetLayoutBoxSEL, reinterpret_cast<void*>(&LayoutBox));
+        Put(m_model, 256, PDDocAcquirePageSEL, reinterpret_cast<void*>(&AcquirePage));
+        Put(m_model, 256, PDPageReleaseSEL, reinterpret_cast<void*>(&ReleasePage));
+        Put(m_view, 256, AVDocGetPageViewSEL, reinterpret_cast<void*>(&PageViewOf));
         Put(m_model, 256, PDDocCreateWordFinderSEL, reinterpret_cast<void*>(&CreateFinder));
         Put(m_model, 256, PDWordFinderAcquireWordListSEL, reinterpret_cast<void*>(&AcquireList));
         Put(m_model, 256, PDWordFinderReleaseWordListSEL, reinterpret_cast<void*>(&ReleaseList));

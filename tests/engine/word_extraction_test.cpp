@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "ExportCommand.h"
+#include "PageWriters.h"
 #include "PdfPage.h"
 #include "fake_host.h"
 #include "heap_failure.h"
@@ -257,6 +259,40 @@ TEST_F(WordExtraction, AMemoryExceptionStillReleasesTheWordListAndFreesTheHalfMa
         delete page;
         EXPECT_TRUE(S().live.empty()) << S().live.size() << " host blocks left";
     }
+}
+
+// The text page writer under the same failures: the exception goes on, and the
+// page it acquired and the model's host memory are given back on the way.
+TEST_F(WordExtraction, AWriterWhosePageModelThrowsReleasesItsPage) {
+    for (int i = 0; i < 3; ++i)
+        S().words.push_back(WordAt("w" + std::to_string(i), 0, 0, 1, 1));
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    g_textFile = file;
+    heapfail::g_calls = 0;
+    ExportTextPage(nullptr, nullptr, 0, "unused");
+    const long used = heapfail::g_calls;
+    ASSERT_EQ(S().livePages, 0);
+    for (long nth = 1; nth <= used; ++nth) {
+        SCOPED_TRACE(nth);
+        bool raised = false;
+        heapfail::g_countdown = nth;
+        try {
+            ExportTextPage(nullptr, nullptr, 0, "unused");
+        } catch (const std::bad_alloc&) {
+            raised = true;
+        } catch (CMemoryException* e) {
+            raised = true;
+            e->Delete();
+        }
+        heapfail::g_countdown = 0;
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(S().livePages, 0);
+        EXPECT_EQ(S().liveLists, 0);
+        EXPECT_TRUE(S().live.empty()) << S().live.size() << " host blocks left";
+    }
+    g_textFile = nullptr;
+    std::fclose(file);
 }
 
 TEST_F(WordExtraction, TextWidthSumsTheWidthsOfTheBytes) {
