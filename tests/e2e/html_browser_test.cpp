@@ -270,7 +270,14 @@ protected:
     void SetUp() override {
         std::string why;
         browser = chromium::Find(&why);
-        if (browser.empty()) GTEST_SKIP() << "Chromium is not installed (" << why << "); the pages are not loaded in a browser";
+        if (browser.empty()) {
+            // Where the browser tests were asked for (CI), a missing browser
+            // is a failure, not a quiet skip.
+            const char* wanted = std::getenv("ORVANE_BROWSER_TESTS");
+            if (wanted && std::string(wanted) == "1")
+                FAIL() << "ORVANE_BROWSER_TESTS=1 but Chromium is not found: " << why;
+            GTEST_SKIP() << "Chromium is not found (" << why << "); the HTML pages are not loaded in a browser";
+        }
         dir = fixture::TempDir("e2e-browser");
     }
     void TearDown() override {
