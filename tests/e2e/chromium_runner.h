@@ -118,6 +118,7 @@ inline Result DumpDom(const std::string& browser, const std::string& url, const 
                                      "--disable-sync",
                                      "--disable-crash-reporter",
                                      "--user-data-dir=" + profile,
+                                     "--disk-cache-dir=" + profile + "/cache",
                                      "--window-size=1280,1400",
                                      "--dump-dom"};
     // The sandbox refuses to start as root; users are not root and keep it.

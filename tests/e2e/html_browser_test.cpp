@@ -51,7 +51,7 @@ const char kProbe[] = R"(<script id="orvane-probe">
         range.setStart(t, m.index);
         range.setEnd(t, m.index + m[0].length);
         lines.push('W ' + n + ' ' + encodeURIComponent(m[0]) + ' ' + box(range.getBoundingClientRect()) +
-                   ' ' + encodeURIComponent(style.color) + ' ' + style.fontSize);
+                   ' ' + encodeURIComponent(style.color) + ' ' + style.fontSize + ' ' + style.fontStyle);
       }
     }
     ++n;
@@ -86,6 +86,7 @@ struct ShownWord {
     Box box;
     std::string color;
     std::string fontSize;
+    std::string fontStyle;
 };
 
 // What the browser made of one page.
@@ -138,7 +139,7 @@ bool ParseDump(const std::string& dom, ShownPage* page) {
             std::string text, color;
             in >> w.span >> text;
             if (!ReadBox(in, &w.box)) return false;
-            in >> color >> w.fontSize;
+            in >> color >> w.fontSize >> w.fontStyle;
             w.text = DecodeUri(text);
             w.color = DecodeUri(color);
             page->words.push_back(w);
@@ -159,6 +160,7 @@ struct WordSpec {
     std::string text;
     double sizePt;
     std::string color;   // as the browser computes the CSS colour
+    bool italic = false;
 };
 
 // A stroked straight line of the fixture, in user space.
@@ -276,7 +278,8 @@ protected:
             const char* wanted = std::getenv("ORVANE_BROWSER_TESTS");
             if (wanted && std::string(wanted) == "1")
                 FAIL() << "ORVANE_BROWSER_TESTS=1 but Chromium is not found: " << why;
-            GTEST_SKIP() << "Chromium is not found (" << why << "); the HTML pages are not loaded in a browser";
+            GTEST_SKIP() << "Chromium is not found (" << why
+                         << "); the HTML pages are not loaded in a browser";
         }
         dir = fixture::TempDir("e2e-browser");
     }
@@ -297,7 +300,8 @@ protected:
         fixture::WritePdf(pdf, pdfPath);
         std::filesystem::create_directories(dir + "/out");
         const std::string cmd = "cd " + Quote(dir) + " && ORVANE_PLUGINS= " ORVANE_BIN_DIR
-                                "/orvane -q -f html -o out/Report.html fixture.pdf >orvane.out 2>orvane.err </dev/null";
+                                "/orvane -q -f html -o out/Report.html fixture.pdf"
+                                " >orvane.out 2>orvane.err </dev/null";
         const int rc = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0)
             << "orvane failed: " << fixture::ReadFile(dir + "/orvane.err");
@@ -382,6 +386,7 @@ void CheckPage(const PageSpec& spec, const std::vector<HostWord>& words, const S
         const int fontPx = static_cast<int>(ws.sizePt * 65536 / 51000);
         EXPECT_EQ(w.fontSize, std::to_string(fontPx) + "px");
         EXPECT_EQ(w.color, ws.color);
+        EXPECT_EQ(w.fontStyle, ws.italic ? "italic" : "normal");
         // The text sits on the word's line: the browser's line box of the
         // word's pixel size and the word's device box share their middle.
         EXPECT_NEAR(w.box.MidY(), device.MidY(), VerticalSlack(fontPx));
@@ -391,8 +396,8 @@ void CheckPage(const PageSpec& spec, const std::vector<HostWord>& words, const S
         EXPECT_GE(w.box.bottom, span.top);
     }
     for (size_t s = 0; s < shown.spans.size(); ++s) {
-        SCOPED_TRACE("span " + std::to_string(s) + " " + ::testing::PrintToString(shown.spans[s]) + " words " +
-                     ::testing::PrintToString(covered[s]));
+        SCOPED_TRACE("span " + std::to_string(s) + " " + ::testing::PrintToString(shown.spans[s]) +
+                     " words " + ::testing::PrintToString(covered[s]));
         ASSERT_TRUE(started[s]) << "a span without words";
         EXPECT_NEAR(shown.spans[s].left, covered[s].left, 1.0);
         EXPECT_NEAR(shown.spans[s].top, covered[s].top, 1.0);
@@ -448,8 +453,9 @@ std::vector<PageSpec> ReportPages() {
         "BT /F3 10 Tf 0.5 g 72 640 Td (Courier gray) Tj ET\n";
     pages[1].words = {{"alpha", 12, "rgb(0, 0, 0)"},      {"beta", 12, "rgb(255, 0, 0)"},
                       {"gamma", 12, "rgb(0, 0, 0)"},      {"delta", 12, "rgb(0, 0, 0)"},
-                      {"Italic", 16, "rgb(0, 127, 0)"},   {"green", 16, "rgb(0, 127, 0)"},
-                      {"words", 16, "rgb(0, 127, 0)"},    {"Courier", 10, "rgb(127, 127, 127)"},
+                      {"Italic", 16, "rgb(0, 127, 0)", true},
+                      {"green", 16, "rgb(0, 127, 0)", true},
+                      {"words", 16, "rgb(0, 127, 0)", true},    {"Courier", 10, "rgb(127, 127, 127)"},
                       {"gray", 10, "rgb(127, 127, 127)"}};
     pages[1].lines = {{100, 400, 500, 400, 3}, {72, 100, 72, 300, 0.5}};
 
@@ -486,8 +492,8 @@ TEST_F(HtmlInBrowser, MarkupInAWordIsShownAsText) {
     PageSpec page;
     page.content = "BT /F1 12 Tf 72 720 Td " + fixture::PdfString("<script>alert(1)</script>") +
                    " Tj ET\n"
-                   "BT /F1 12 Tf 72 690 Td " + fixture::PdfString("<b>bold?</b> <img src=x onerror=alert(2)>") +
-                   " Tj ET\n";
+                   "BT /F1 12 Tf 72 690 Td " +
+                   fixture::PdfString("<b>bold?</b> <img src=x onerror=alert(2)>") + " Tj ET\n";
     Export({page});
     if (HasFatalFailure()) return;
     ShownPage shown = Show(1);
@@ -495,7 +501,8 @@ TEST_F(HtmlInBrowser, MarkupInAWordIsShownAsText) {
     for (const ShownWord& w : shown.words) texts.push_back(w.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"<script>alert(1)</script>", "<b>bold?</b>", "<img", "src=x",
                                                "onerror=alert(2)>"}));
-    EXPECT_EQ(shown.scripts, std::vector<std::string>{"orvane-probe"}) << "no script element comes from the PDF";
+    EXPECT_EQ(shown.scripts, std::vector<std::string>{"orvane-probe"})
+        << "no script element comes from the PDF";
     const std::string html = fixture::ReadFile(dir + "/out/REPORT-0001.html");
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_EQ(html.find("<img"), std::string::npos);
