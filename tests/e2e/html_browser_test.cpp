@@ -29,9 +29,10 @@ double DevX(double x) { return x * kZoom; }
 double DevY(double y) { return (kPageHeight - y) * kZoom; }
 
 // The script appended to the test's copy of a page: every text span's box,
-// every word's box, colour and size, every DIV's box, and the page's script
-// elements, written as lines into a PRE that --dump-dom prints. Texts are
-// URI-encoded so nothing in them can be taken for markup of the dump.
+// every word's box, colour, size and style, every DIV's box (the page size,
+// the rules, the others) and the page's script elements, written as lines into
+// a PRE that --dump-dom prints. Texts are URI-encoded so nothing in them can be
+// taken for markup of the dump.
 const char kProbe[] = R"(<script id="orvane-probe">
 (function () {
   var lines = [];
@@ -57,8 +58,10 @@ const char kProbe[] = R"(<script id="orvane-probe">
     ++n;
   }
   var divs = document.querySelectorAll('div');
-  for (var j = 0; j < divs.length; ++j)
-    lines.push((divs[j].className === 'pagesize' ? 'P ' : 'D ') + box(divs[j].getBoundingClientRect()));
+  for (var j = 0; j < divs.length; ++j) {
+    var d = divs[j], kind = d.className === 'pagesize' ? 'P ' : /border/.test(d.getAttribute('style') || '') ? 'D ' : 'O ';
+    lines.push(kind + box(d.getBoundingClientRect()));
+  }
   var scripts = document.getElementsByTagName('script');
   for (var k = 0; k < scripts.length; ++k)
     lines.push('X ' + encodeURIComponent(scripts[k].id || '-'));
@@ -317,9 +320,10 @@ protected:
         std::string copy = page;
         const size_t body = copy.rfind("</BODY>");
         copy.insert(body == std::string::npos ? copy.size() : body, kProbe);
+        // Beside the page, so that whatever it links to by relative name is found.
+        const std::string path = dir + "/out/probe-" + name;
         const std::string work = dir + "/page-" + std::to_string(number);
         std::filesystem::create_directories(work);
-        const std::string path = work + "/page.html";
         std::ofstream(path, std::ios::binary) << copy;
         chromium::Result run = chromium::DumpDom(browser, chromium::FileUrl(path), work);
         ShownPage shown;
