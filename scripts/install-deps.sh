@@ -14,6 +14,10 @@ packages=(
 if [ "${ORVANE_BENCH:-0}" = 1 ]; then
   packages+=(poppler-utils mupdf-tools)
 fi
+# The end-to-end test that lays the HTML pages out in headless Chromium.
+if [ "${ORVANE_BROWSER_TESTS:-0}" = 1 ]; then
+  packages+=(chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
