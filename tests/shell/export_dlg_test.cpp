@@ -318,12 +318,18 @@ TEST_F(ExportDlgTest, AFailedReadKeepsTheFieldsFromTheFailingOneOn) {
         EXPECT_EQ(dlg.m_nFrom, 4);
         EXPECT_EQ(dlg.m_nTo, 10);
         EXPECT_EQ(dlg.m_nFormat, EXPORT_FORMAT_TEXT);
-        // The failed field gets the focus, and with it the dialog's own focus
-        // handler: "Page Range", and the fields written back.
+        EXPECT_EQ(dlg.m_nRange, PAGE_RANGE_ALL);
+        // The failed field gets the focus with its text selected. Its focus
+        // handler does not run inside the exchange, so nothing is written back
+        // over what the user typed.
         EXPECT_EQ(GetFocus(), Item(d, IDC_EXPORT_TO));
-        EXPECT_EQ(dlg.m_nRange, PAGE_RANGE_FROM_TO);
-        EXPECT_EQ(drv::Text(Item(d, IDC_EXPORT_TO)), "10");
-        EXPECT_EQ(drv::ComboSelection(Item(d, IDC_EXPORT_FORMAT)), EXPORT_FORMAT_TEXT);
+        EXPECT_EQ(drv::Text(Item(d, IDC_EXPORT_TO)), "1.5");
+        int start = -1, end = -1;
+        drv::EditSelection(Item(d, IDC_EXPORT_TO), &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 3);
+        EXPECT_EQ(drv::ComboSelection(Item(d, IDC_EXPORT_FORMAT)), EXPORT_FORMAT_BMP);
+        EXPECT_EQ(drv::CheckState(Item(d, IDC_EXPORT_RANGE_CURRENT)), BST_CHECKED);
     });
     ThenBox([](HWND box) { AnswerBox(box, kNotInteger); });
     Run();
