@@ -306,6 +306,55 @@ TEST_F(ExportDlgTest, ANonIntegerKeepsTheDialogOpen) {
     for (const BoxLog::Box& b : log.boxes) EXPECT_EQ(b.text, kNotInteger);
 }
 
+// Leaving a page field that holds no integer: the prompt, then the field has
+// the focus back with the very text the user typed, selected for correcting.
+TEST_F(ExportDlgTest, ANonIntegerStaysInItsFieldForCorrecting) {
+    struct Case {
+        const char* probe;
+        int field;
+        const char* text;
+        bool byTab;    // leave with Tab, else with a click into the other field
+    };
+    const Case cases[] = {
+        {"From, Tab into To", IDC_EXPORT_FROM, "abc", true},
+        {"From, a click into To", IDC_EXPORT_FROM, "4x", false},
+        {"To, Tab into the check box", IDC_EXPORT_TO, "1.5", true},
+        {"To, a click into From", IDC_EXPORT_TO, " ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        SetUp();
+        script.Clear();
+        BoxLog log;
+        int other = c.field == IDC_EXPORT_FROM ? IDC_EXPORT_TO : IDC_EXPORT_FROM;
+        Then([&c](HWND d) { drv::Click(Item(d, c.field)); });
+        Then([&c](HWND) { ReplaceText(c.text); });
+        Then([&c, other](HWND d) {
+            if (c.byTab)
+                drv::PressKey(VK_TAB);
+            else
+                drv::Click(Item(d, other));
+        });
+        ThenBox([](HWND box) { AnswerBox(box, kNotInteger); });
+        Then([&c, &log](HWND d) {
+            ASSERT_NE(d, nullptr);
+            HWND field = Item(d, c.field);
+            EXPECT_EQ(GetFocus(), field);
+            EXPECT_EQ(drv::Text(field), c.text) << "what the user typed is still there";
+            int start = -1, end = -1;
+            drv::EditSelection(field, &start, &end);
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, static_cast<int>(std::string(c.text).size()));
+            EXPECT_EQ(log.boxes.size(), 1u) << "one prompt; the previous value passed its check";
+        });
+        Then([](HWND) { drv::PressKey(VK_ESCAPE); });
+        ThenBox(AnswerAnyBox);   // closing takes the focus from the field: its read fails again
+        EXPECT_EQ(Run(), IDCANCEL);
+        EXPECT_EQ(dlg.m_nFrom, 1);
+        EXPECT_EQ(dlg.m_nTo, 10);
+    }
+}
+
 // A failed read stops at the failing field: that field and the ones after it
 // keep their previous values.
 TEST_F(ExportDlgTest, AFailedReadKeepsTheFieldsFromTheFailingOneOn) {
