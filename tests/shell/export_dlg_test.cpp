@@ -95,6 +95,42 @@ TEST_F(ExportDlgTest, ClickingIntoAPageFieldChoosesPageRangeAtOnce) {
     }
 }
 
+// Template order is the tab order; the range buttons are one stop, at the
+// checked one, which a page field's focus has just made "Page Range".
+TEST_F(ExportDlgTest, TabWalksTheTemplateOrder) {
+    BoxLog log;
+    Then([](HWND d) {
+        struct Hop {
+            bool back;
+            int to;
+        };
+        const Hop hops[] = {
+            {false, IDCANCEL},
+            {false, IDC_EXPORT_RANGE_ALL},
+            {false, IDC_EXPORT_FROM},
+            {false, IDC_EXPORT_TO},
+            {false, IDC_EXPORT_COMPRESS},
+            {false, IDC_EXPORT_FORMAT},
+            {false, IDOK},
+            {true, IDC_EXPORT_FORMAT},
+            {true, IDC_EXPORT_COMPRESS},
+            {true, IDC_EXPORT_TO},
+            {true, IDC_EXPORT_FROM},
+            {true, IDC_EXPORT_RANGE_FROM_TO},
+            {true, IDCANCEL},
+        };
+        EXPECT_EQ(GetFocus(), Item(d, IDOK));
+        for (const Hop& h : hops) {
+            drv::PressKey(VK_TAB, h.back);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), h.to) << (h.back ? "Shift+Tab" : "Tab") << " to " << h.to;
+        }
+        EXPECT_EQ(drv::CheckState(Item(d, IDC_EXPORT_RANGE_FROM_TO)), BST_CHECKED);
+    });
+    Then([](HWND) { drv::PressKey(VK_RETURN); });   // the focused Cancel button
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_TRUE(log.boxes.empty());
+}
+
 // The check box has no handler, so its change is not read before the page
 // field's focus handler writes every field back.
 TEST_F(ExportDlgTest, FieldFocusUndoesAnUnreadCheckBoxChange) {
