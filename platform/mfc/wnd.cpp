@@ -238,8 +238,28 @@ void CWnd::UpdateWindow() {
     ::UpdateWindow(m_hWnd);
 }
 
+namespace {
+
+// The window whose data exchange is running. Its controls' notifications are
+// not dispatched meanwhile: the exchange itself moves the focus (a failed field
+// takes it back) and sets texts and checks, and a handler reached that way would
+// run a second exchange inside the first, writing the fields over the very text
+// that just failed.
+HWND g_lockoutNotifyWindow = nullptr;
+
+struct NotifyLockout {
+    explicit NotifyLockout(HWND hwnd) : outer(g_lockoutNotifyWindow) { g_lockoutNotifyWindow = hwnd; }
+    ~NotifyLockout() { g_lockoutNotifyWindow = outer; }
+    NotifyLockout(const NotifyLockout&) = delete;
+    NotifyLockout& operator=(const NotifyLockout&) = delete;
+    HWND outer;
+};
+
+}  // namespace
+
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
+    NotifyLockout lockout(m_hWnd);
     try {
         DoDataExchange(&dx);
     } catch (CUserException* e) {
@@ -253,6 +273,11 @@ void CWnd::DoDataExchange(CDataExchange*) {}
 
 BOOL CWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     UINT code = HIWORD(wParam), id = LOWORD(wParam);
+    // A control's notification while this window exchanges its data: ignored.
+    if (msg == WM_COMMAND && lParam && m_hWnd && g_lockoutNotifyWindow == m_hWnd) {
+        if (result) *result = 1;
+        return TRUE;
+    }
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {

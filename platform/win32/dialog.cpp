@@ -84,6 +84,10 @@ LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG: return TRUE;
         case WM_SETFOCUS: {
+            // An ended dialog keeps the focus itself: EndDialog took it from the
+            // control on purpose, and handing it back would notify that control
+            // of a focus it is about to lose again.
+            if (d->ended) return 0;
             HWND target = d->lastFocus;
             if (!target || !IsChild(hwnd, target) || !CanTakeFocus(target))
                 target = NextTabStop(hwnd, nullptr, false);

@@ -292,8 +292,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     } else if (!enable && !wasDisabled) {
         w->style |= WS_DISABLED;
         Emit(EventKind::EnabledChanged, hwnd);
-        // A disabled window cannot keep the keyboard focus.
-        if (GetFocus() == hwnd) SetFocus(nullptr);
+        // A disabled window cannot keep the keyboard focus, nor can a window
+        // inside it.
+        HWND focus = GetFocus();
+        if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(nullptr);
         if (Get(hwnd)) SendMessageA(hwnd, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled;

@@ -108,6 +108,37 @@ TEST_F(ControlsTest, AutomaticButtons) {
     EXPECT_EQ(drv::CheckState(check), BST_UNCHECKED);
 }
 
+// Disabling a window takes the focus from it and from every window inside it,
+// with the kill-focus notification.
+TEST_F(ControlsTest, DisablingAWindowTakesTheFocusFromInsideIt) {
+    struct Case {
+        const char* probe;
+        bool disableParent;
+    };
+    for (Case c : {Case{"the control itself", false}, Case{"its parent", true}}) {
+        SCOPED_TRACE(c.probe);
+        EnableWindow(parent, TRUE);
+        HWND edit = Make("Edit", WS_TABSTOP, 7);
+        HWND other = Make("Edit", WS_TABSTOP, 8);
+        SetFocus(edit);
+        drv::StartRecording();
+        EnableWindow(c.disableParent ? parent : edit, FALSE);
+        bool killed = false;
+        for (const drv::MessageRecord& m : drv::StopRecording())
+            if (m.hwnd == edit && m.message == WM_KILLFOCUS) killed = true;
+        EXPECT_EQ(GetFocus(), nullptr);
+        EXPECT_TRUE(killed);
+        // Disabling a window that holds no focus leaves the focus alone.
+        EnableWindow(parent, TRUE);
+        EnableWindow(edit, TRUE);
+        SetFocus(other);
+        EnableWindow(edit, FALSE);
+        EXPECT_EQ(GetFocus(), other);
+        DestroyWindow(edit);
+        DestroyWindow(other);
+    }
+}
+
 TEST_F(ControlsTest, ProgressBarKeepsItsPositionInRange) {
     HWND bar = Make(PROGRESS_CLASSA, 0, 1);
     struct Step {

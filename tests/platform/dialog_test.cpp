@@ -152,6 +152,31 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonWithoutMovingTheFocus) {
     EXPECT_EQ(g_log.commands.back(), IDCANCEL);
 }
 
+// Ending the dialog takes the focus from its control into the dialog itself,
+// where it stays: the control is told once that it lost the focus, and never
+// gets it back.
+TEST_F(DialogTest, EndingTheDialogLeavesTheFocusOnTheDialog) {
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Escape");
+        script.Clear();
+        script.Then([key](HWND d) {
+            HWND b = GetDlgItem(d, kEditB);
+            drv::Click(b);
+            drv::StartRecording();
+            drv::PressKey(key);
+            EXPECT_EQ(GetFocus(), d);
+            int kills = 0, sets = 0;
+            for (const drv::MessageRecord& m : drv::StopRecording()) {
+                if (m.hwnd == b && m.message == WM_KILLFOCUS) ++kills;
+                if (m.hwnd == b && m.message == WM_SETFOCUS) ++sets;
+            }
+            EXPECT_EQ(kills, 1);
+            EXPECT_EQ(sets, 0);
+        });
+        EXPECT_EQ(Run(Form()), key == VK_RETURN ? IDOK : IDCANCEL);
+    }
+}
+
 // A loop with nothing left to do cancels; a dialog that ignores the cancel
 // command is ended all the same, so no loop can hang.
 TEST_F(DialogTest, AModalLoopWithoutActionsCancels) {

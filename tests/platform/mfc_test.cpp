@@ -216,3 +216,92 @@ TEST(MessageMapTest, DefaultRunsTheDefaultProcessingOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two integer fields whose focus and change notifications are counted.
+class Exchanger : public CDialog {
+public:
+    Exchanger() : CDialog("EXCHANGER") {}
+    int m_a = 1;
+    int m_b = 2;
+    int focusIn = 0;
+    int focusOut = 0;
+    int changes = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, 20, m_a);
+        DDX_Text(dx, 21, m_b);
+    }
+    void OnFocusIn() { ++focusIn; }
+    void OnFocusOut() { ++focusOut; }
+    void OnChange() { ++changes; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Exchanger, CDialog)
+    ON_EN_SETFOCUS(20, OnFocusIn)
+    ON_EN_SETFOCUS(21, OnFocusIn)
+    ON_EN_KILLFOCUS(20, OnFocusOut)
+    ON_EN_KILLFOCUS(21, OnFocusOut)
+    ON_EN_CHANGE(20, OnChange)
+    ON_EN_CHANGE(21, OnChange)
+END_MESSAGE_MAP()
+
+// While a dialog exchanges its data, its controls' notifications are not
+// dispatched to it: the failed field takes the focus and keeps its text, and no
+// handler runs a second exchange inside the first.
+TEST(DataExchangeTest, NotificationsWaitWhileTheDialogExchanges) {
+    drv::ResetForTests();
+    test_template::Builder b("Exchanger", 100, 50);
+    b.Add({"Edit", "", 20, WS_TABSTOP | WS_BORDER, 5, 5, 40, 12})
+        .Add({"Edit", "", 21, WS_TABSTOP | WS_BORDER, 5, 25, 40, 12})
+        .Add({"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 50, 5, 40, 14});
+    std::vector<BYTE> bytes = b.Bytes();
+    win32::RegisterResource(AfxGetResourceHandle(), RT_DIALOG, "EXCHANGER", bytes.data(), static_cast<DWORD>(bytes.size()));
+    Exchanger dlg;
+    drv::Script script;
+    script.Then([&dlg](HWND d) {
+        HWND a = GetDlgItem(d, 20), bEdit = GetDlgItem(d, 21);
+        EXPECT_EQ(drv::Text(a), "1");
+        EXPECT_EQ(GetFocus(), a);
+        SetFocus(bEdit);
+        dlg.focusIn = dlg.focusOut = dlg.changes = 0;
+        dlg.m_b = 7;
+        // Writing the fields sends EN_CHANGE for the text that changes: waits.
+        EXPECT_TRUE(dlg.UpdateData(FALSE));
+        EXPECT_EQ(drv::Text(bEdit), "7");
+        EXPECT_EQ(dlg.changes, 0);
+        SetWindowTextA(a, "1x");
+        dlg.changes = 0;
+        // Reading fails at the first field, which takes the focus from the second.
+        EXPECT_FALSE(dlg.UpdateData(TRUE));
+        EXPECT_EQ(GetFocus(), a);
+        EXPECT_EQ(drv::Text(a), "1x") << "the failed text stays for the user to correct";
+        int start = -1, end = -1;
+        drv::EditSelection(a, &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 2);
+        EXPECT_EQ(dlg.m_a, 1);
+        EXPECT_EQ(dlg.focusIn + dlg.focusOut + dlg.changes, 0);
+        // Outside the exchange they are dispatched again.
+        drv::Click(bEdit);
+        EXPECT_EQ(dlg.focusOut, 1);
+        EXPECT_EQ(dlg.focusIn, 1);
+    });
+    script.Then([](HWND box) {
+        ASSERT_TRUE(drv::IsMessageBox(box));
+        EXPECT_EQ(drv::MessageBoxText(box), AFX_PROMPT_PARSE_INT);
+        drv::ClickButton(box, "OK");
+    });
+    script.Then([](HWND d) { drv::ClickButton(d, "Cancel"); });
+    drv::SetAgent(script.AsAgent());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    drv::SetAgent(nullptr);
+    EXPECT_TRUE(script.Empty());
+    win32::UnregisterModuleResources(AfxGetResourceHandle());
+    drv::ResetForTests();
+}
+
+}  // namespace

@@ -95,6 +95,42 @@ TEST_F(ExportDlgTest, ClickingIntoAPageFieldChoosesPageRangeAtOnce) {
     }
 }
 
+// Template order is the tab order; the range buttons are one stop, at the
+// checked one, which a page field's focus has just made "Page Range".
+TEST_F(ExportDlgTest, TabWalksTheTemplateOrder) {
+    BoxLog log;
+    Then([](HWND d) {
+        struct Hop {
+            bool back;
+            int to;
+        };
+        const Hop hops[] = {
+            {false, IDCANCEL},
+            {false, IDC_EXPORT_RANGE_ALL},
+            {false, IDC_EXPORT_FROM},
+            {false, IDC_EXPORT_TO},
+            {false, IDC_EXPORT_COMPRESS},
+            {false, IDC_EXPORT_FORMAT},
+            {false, IDOK},
+            {true, IDC_EXPORT_FORMAT},
+            {true, IDC_EXPORT_COMPRESS},
+            {true, IDC_EXPORT_TO},
+            {true, IDC_EXPORT_FROM},
+            {true, IDC_EXPORT_RANGE_FROM_TO},
+            {true, IDCANCEL},
+        };
+        EXPECT_EQ(GetFocus(), Item(d, IDOK));
+        for (const Hop& h : hops) {
+            drv::PressKey(VK_TAB, h.back);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), h.to) << (h.back ? "Shift+Tab" : "Tab") << " to " << h.to;
+        }
+        EXPECT_EQ(drv::CheckState(Item(d, IDC_EXPORT_RANGE_FROM_TO)), BST_CHECKED);
+    });
+    Then([](HWND) { drv::PressKey(VK_RETURN); });   // the focused Cancel button
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_TRUE(log.boxes.empty());
+}
+
 // The check box has no handler, so its change is not read before the page
 // field's focus handler writes every field back.
 TEST_F(ExportDlgTest, FieldFocusUndoesAnUnreadCheckBoxChange) {
@@ -306,6 +342,55 @@ TEST_F(ExportDlgTest, ANonIntegerKeepsTheDialogOpen) {
     for (const BoxLog::Box& b : log.boxes) EXPECT_EQ(b.text, kNotInteger);
 }
 
+// Leaving a page field that holds no integer: the prompt, then the field has
+// the focus back with the very text the user typed, selected for correcting.
+TEST_F(ExportDlgTest, ANonIntegerStaysInItsFieldForCorrecting) {
+    struct Case {
+        const char* probe;
+        int field;
+        const char* text;
+        bool byTab;    // leave with Tab, else with a click into the other field
+    };
+    const Case cases[] = {
+        {"From, Tab into To", IDC_EXPORT_FROM, "abc", true},
+        {"From, a click into To", IDC_EXPORT_FROM, "4x", false},
+        {"To, Tab into the check box", IDC_EXPORT_TO, "1.5", true},
+        {"To, a click into From", IDC_EXPORT_TO, " ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        SetUp();
+        script.Clear();
+        BoxLog log;
+        int other = c.field == IDC_EXPORT_FROM ? IDC_EXPORT_TO : IDC_EXPORT_FROM;
+        Then([&c](HWND d) { drv::Click(Item(d, c.field)); });
+        Then([&c](HWND) { ReplaceText(c.text); });
+        Then([&c, other](HWND d) {
+            if (c.byTab)
+                drv::PressKey(VK_TAB);
+            else
+                drv::Click(Item(d, other));
+        });
+        ThenBox([](HWND box) { AnswerBox(box, kNotInteger); });
+        Then([&c, &log](HWND d) {
+            ASSERT_NE(d, nullptr);
+            HWND field = Item(d, c.field);
+            EXPECT_EQ(GetFocus(), field);
+            EXPECT_EQ(drv::Text(field), c.text) << "what the user typed is still there";
+            int start = -1, end = -1;
+            drv::EditSelection(field, &start, &end);
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, static_cast<int>(std::string(c.text).size()));
+            EXPECT_EQ(log.boxes.size(), 1u) << "one prompt; the previous value passed its check";
+        });
+        Then([](HWND) { drv::PressKey(VK_ESCAPE); });
+        ThenBox(AnswerAnyBox);   // closing takes the focus from the field: its read fails again
+        EXPECT_EQ(Run(), IDCANCEL);
+        EXPECT_EQ(dlg.m_nFrom, 1);
+        EXPECT_EQ(dlg.m_nTo, 10);
+    }
+}
+
 // A failed read stops at the failing field: that field and the ones after it
 // keep their previous values.
 TEST_F(ExportDlgTest, AFailedReadKeepsTheFieldsFromTheFailingOneOn) {
@@ -318,12 +403,18 @@ TEST_F(ExportDlgTest, AFailedReadKeepsTheFieldsFromTheFailingOneOn) {
         EXPECT_EQ(dlg.m_nFrom, 4);
         EXPECT_EQ(dlg.m_nTo, 10);
         EXPECT_EQ(dlg.m_nFormat, EXPORT_FORMAT_TEXT);
-        // The failed field gets the focus, and with it the dialog's own focus
-        // handler: "Page Range", and the fields written back.
+        EXPECT_EQ(dlg.m_nRange, PAGE_RANGE_ALL);
+        // The failed field gets the focus with its text selected. Its focus
+        // handler does not run inside the exchange, so nothing is written back
+        // over what the user typed.
         EXPECT_EQ(GetFocus(), Item(d, IDC_EXPORT_TO));
-        EXPECT_EQ(dlg.m_nRange, PAGE_RANGE_FROM_TO);
-        EXPECT_EQ(drv::Text(Item(d, IDC_EXPORT_TO)), "10");
-        EXPECT_EQ(drv::ComboSelection(Item(d, IDC_EXPORT_FORMAT)), EXPORT_FORMAT_TEXT);
+        EXPECT_EQ(drv::Text(Item(d, IDC_EXPORT_TO)), "1.5");
+        int start = -1, end = -1;
+        drv::EditSelection(Item(d, IDC_EXPORT_TO), &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 3);
+        EXPECT_EQ(drv::ComboSelection(Item(d, IDC_EXPORT_FORMAT)), EXPORT_FORMAT_BMP);
+        EXPECT_EQ(drv::CheckState(Item(d, IDC_EXPORT_RANGE_CURRENT)), BST_CHECKED);
     });
     ThenBox([](HWND box) { AnswerBox(box, kNotInteger); });
     Run();

@@ -7,6 +7,7 @@
 #include "host.h"
 #include "host_calls.h"
 #include "pdf_fixture.h"
+#include "Progress.h"
 #include "plugin_entry.h"
 #include "plugin_state.h"
 
@@ -246,6 +247,195 @@ TEST_F(PlugInEntry, ConvertItemIsEnabledWhileADocumentIsOpen) {
     EXPECT_EQ(IsExportEnabled(nullptr), 0);
     // The About item has no compute-enabled procedure: always enabled.
     EXPECT_TRUE(orvane::host::MenuItemEnabled(ORVANE_ABOUT_ITEM_NAME));
+}
+
+
+// A host of its own that writes down every call the plug-in makes, with its
+// arguments, to show the order of the whole protocol.
+namespace recording_host {
+
+std::vector<std::string> g_calls;
+std::vector<std::string> g_atoms;
+void* g_coreProcs[CoreNUMSELECTORS];
+void* g_viewProcs[AcroViewNUMSELECTORS];
+const HostFunctionTable g_core = {"Core", HFT_VERSION, CoreNUMSELECTORS, g_coreProcs};
+const HostFunctionTable g_view = {"AcroView", HFT_VERSION, AcroViewNUMSELECTORS, g_viewProcs};
+HostFunctionTable g_others[11];
+ASExtension const kExtension = reinterpret_cast<ASExtension>(0x7E57);
+AVMenubar const kMenubar = reinterpret_cast<AVMenubar>(0xB0);
+AVMenuItem const kItems[] = {reinterpret_cast<AVMenuItem>(0x17E1), reinterpret_cast<AVMenuItem>(0x17E2)};
+int g_itemsMade = 0;
+
+std::string Ptr(const void* p) {
+    if (!p) return "null";
+    struct Named {
+        const void* address;
+        const char* name;
+    };
+    const Named names[] = {
+        {reinterpret_cast<void*>(&PlugInHandshake), "PlugInHandshake"},
+        {reinterpret_cast<void*>(&PlugInExportTables), "PlugInExportTables"},
+        {reinterpret_cast<void*>(&PlugInImportTables), "PlugInImportTables"},
+        {reinterpret_cast<void*>(&PlugInInit), "PlugInInit"},
+        {reinterpret_cast<void*>(&PlugInUnload), "PlugInUnload"},
+        {reinterpret_cast<void*>(&ExportCommand), "ExportCommand"},
+        {reinterpret_cast<void*>(&IsExportEnabled), "IsExportEnabled"},
+        {reinterpret_cast<void*>(&AboutCommand), "AboutCommand"},
+        {reinterpret_cast<void*>(&ProgressBegin), "ProgressBegin"},
+        {reinterpret_cast<void*>(&ProgressEnd), "ProgressEnd"},
+        {reinterpret_cast<void*>(&ProgressSetDuration), "ProgressSetDuration"},
+        {reinterpret_cast<void*>(&ProgressSetValue), "ProgressSetValue"},
+        {reinterpret_cast<void*>(&ProgressGetDuration), "ProgressGetDuration"},
+        {reinterpret_cast<void*>(&ProgressGetValue), "ProgressGetValue"},
+        {kExtension, "ext"},
+        {kMenubar, "menubar"},
+        {kItems[0], "item1"},
+        {kItems[1], "item2"},
+    };
+    for (const Named& n : names)
+        if (n.address == p) return n.name;
+    if (p == reinterpret_cast<void*>(0xE1)) return "Extensions";
+    if (p == reinterpret_cast<void*>(0xA1)) return "AboutExtensions";
+    return "?";
+}
+
+void Log(const std::string& call) { g_calls.push_back(call); }
+
+ASAtom AtomFromString(const char* text) {
+    Log(std::string("ASAtomFromString ") + text);
+    g_atoms.push_back(text);
+    return static_cast<ASAtom>(g_atoms.size());
+}
+const char* AtomGetString(ASAtom atom) {
+    return atom >= 1 && atom <= g_atoms.size() ? g_atoms[atom - 1].c_str() : "";
+}
+HFT GetHFT(ASAtom name, ASUns32 version) {
+    std::string table = AtomGetString(name);
+    char v[16];
+    std::snprintf(v, sizeof v, "%#x", version);
+    Log("ASExtensionMgrGetHFT " + table + " " + v);
+    if (table == "AcroView") return &g_view;
+    for (size_t i = 0; i < 11; ++i)
+        if (table == kTables[i]) return &g_others[i];
+    return nullptr;
+}
+ASCallback CallbackCreate(ASExtension owner, void* proc) {
+    Log("ASCallbackCreate " + Ptr(owner) + " " + Ptr(proc));
+    return proc;
+}
+AVMenubar GetMenubar() {
+    Log("AVAppGetMenubar");
+    return kMenubar;
+}
+AVMenu AcquireMenu(AVMenubar bar, const char* name) {
+    Log("AVMenubarAcquireMenuByName " + Ptr(bar) + " " + name);
+    std::string n = name;
+    return reinterpret_cast<AVMenu>(n == "Extensions" ? 0xE1 : n == "AboutExtensions" ? 0xA1 : 0);
+}
+AVMenuItem ItemNew(const char* title, const char* name, AVMenu submenu, ASBool longOnly, char shortcut,
+                   ASInt32 flags, AVIcon icon, ASExtension owner) {
+    Log(std::string("AVMenuItemNew ") + title + " " + name + " " + Ptr(submenu) + " " + std::to_string(longOnly) +
+        " " + std::to_string(int(shortcut)) + " " + std::to_string(flags) + " " + Ptr(icon) + " " + Ptr(owner));
+    return kItems[g_itemsMade++ % 2];
+}
+void SetExecute(AVMenuItem item, ASCallback proc, void* data) {
+    Log("AVMenuItemSetExecuteProc " + Ptr(item) + " " + Ptr(proc) + " " + Ptr(data));
+}
+void SetComputeEnabled(AVMenuItem item, ASCallback proc, void* data) {
+    Log("AVMenuItemSetComputeEnabledProc " + Ptr(item) + " " + Ptr(proc) + " " + Ptr(data));
+}
+void AddItem(AVMenu menu, AVMenuItem item, ASInt32 index) {
+    Log("AVMenuAddMenuItem " + Ptr(menu) + " " + Ptr(item) + " " + std::to_string(index));
+}
+void ReleaseMenu(AVMenu menu) { Log("AVMenuRelease " + Ptr(menu)); }
+void RemoveItem(AVMenuItem item) { Log("AVMenuItemRemove " + Ptr(item)); }
+void ReleaseItem(AVMenuItem item) { Log("AVMenuItemRelease " + Ptr(item)); }
+
+void Install() {
+    g_calls.clear();
+    g_atoms.clear();
+    g_itemsMade = 0;
+    for (size_t i = 0; i < 11; ++i) g_others[i] = {kTables[i], HFT_VERSION, 0, nullptr};
+    g_coreProcs[ASAtomFromStringSEL] = reinterpret_cast<void*>(&AtomFromString);
+    g_coreProcs[ASAtomGetStringSEL] = reinterpret_cast<void*>(&AtomGetString);
+    g_coreProcs[ASExtensionMgrGetHFTSEL] = reinterpret_cast<void*>(&GetHFT);
+    g_coreProcs[ASCallbackCreateSEL] = reinterpret_cast<void*>(&CallbackCreate);
+    g_viewProcs[AVAppGetMenubarSEL] = reinterpret_cast<void*>(&GetMenubar);
+    g_viewProcs[AVMenubarAcquireMenuByNameSEL] = reinterpret_cast<void*>(&AcquireMenu);
+    g_viewProcs[AVMenuItemNewSEL] = reinterpret_cast<void*>(&ItemNew);
+    g_viewProcs[AVMenuItemSetExecuteProcSEL] = reinterpret_cast<void*>(&SetExecute);
+    g_viewProcs[AVMenuItemSetComputeEnabledProcSEL] = reinterpret_cast<void*>(&SetComputeEnabled);
+    g_viewProcs[AVMenuAddMenuItemSEL] = reinterpret_cast<void*>(&AddItem);
+    g_viewProcs[AVMenuReleaseSEL] = reinterpret_cast<void*>(&ReleaseMenu);
+    g_viewProcs[AVMenuItemRemoveSEL] = reinterpret_cast<void*>(&RemoveItem);
+    g_viewProcs[AVMenuItemReleaseSEL] = reinterpret_cast<void*>(&ReleaseItem);
+}
+
+}  // namespace recording_host
+
+TEST(PlugInProtocol, EveryCallInItsOrder) {
+    using namespace recording_host;
+    Install();
+    PlugInSetupRecord setup{HANDSHAKE_VERSION, kExtension, &g_core, nullptr};
+    ASSERT_EQ(PlugInSetup(HANDSHAKE_VERSION, &setup), 1);
+    PlugInHandshakeRecord handshake{};
+    ASSERT_EQ(PlugInHandshake(HANDSHAKE_VERSION, &handshake), 1);
+    EXPECT_STREQ(AtomGetString(handshake.extensionName), "QNBY:Orvane");
+    ASSERT_EQ(PlugInExportTables(), 1);
+    ASSERT_EQ(PlugInImportTables(), 1);
+    ASSERT_EQ(PlugInInit(), 1);
+    EXPECT_EQ(g_exportMenuItem, kItems[0]);
+    ASSERT_EQ(PlugInUnload(), 1);
+
+    std::vector<std::string> expected;
+    for (const char* table : kTables) {
+        expected.push_back(std::string("ASAtomFromString ") + table);
+        expected.push_back(std::string("ASExtensionMgrGetHFT ") + table + " 0x40000");
+    }
+    const char* const rest[] = {
+        "ASCallbackCreate ext PlugInHandshake",
+        "ASAtomFromString QNBY:Orvane",
+        "ASCallbackCreate ext PlugInExportTables",
+        "ASCallbackCreate ext PlugInImportTables",
+        "ASCallbackCreate ext PlugInInit",
+        "ASCallbackCreate ext PlugInUnload",
+        // Init: the convert item, the About item, the progress monitor.
+        "AVAppGetMenubar",
+        "AVMenubarAcquireMenuByName menubar Extensions",
+        "AVMenuItemNew Convert to ...(Orvane1.7) QNBY:Orvane null 0 0 0 null ext",
+        "ASCallbackCreate ext ExportCommand",
+        "AVMenuItemSetExecuteProc item1 ExportCommand null",
+        "ASCallbackCreate ext IsExportEnabled",
+        "AVMenuItemSetComputeEnabledProc item1 IsExportEnabled null",
+        "AVMenuAddMenuItem Extensions item1 0",
+        "AVMenuRelease Extensions",
+        "AVAppGetMenubar",
+        "AVMenubarAcquireMenuByName menubar AboutExtensions",
+        "AVMenuItemNew Quenby Orvane QNBY:OrvaneAbout null 0 0 0 null ext",
+        "ASCallbackCreate ext AboutCommand",
+        "AVMenuItemSetExecuteProc item2 AboutCommand null",
+        "AVMenuAddMenuItem AboutExtensions item2 9999",
+        "AVMenuRelease AboutExtensions",
+        "ASCallbackCreate ext ProgressBegin",
+        "ASCallbackCreate ext ProgressEnd",
+        "ASCallbackCreate ext ProgressSetDuration",
+        "ASCallbackCreate ext ProgressSetValue",
+        "ASCallbackCreate ext ProgressGetDuration",
+        "ASCallbackCreate ext ProgressGetValue",
+        // Unload: the convert item only.
+        "AVMenuItemRemove item1",
+        "AVMenuItemRelease item1",
+    };
+    expected.insert(expected.end(), std::begin(rest), std::end(rest));
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(g_progressMonitor.size, 28u);
+
+    // The plug-in's tables must not point at this host once it is gone.
+    EXPECT_EQ(g_exportMenuItem, nullptr);
+    for (HFT* slot : {&Core, &AcroSupport, &Cos, &PDModel, &PDFEditWrite, &PDFEditRead, &PDSysFont,
+                      &PagePDEContent, &AcroView, &PDSWrite, &PDSRead, &Win})
+        *slot = nullptr;
+    g_extensionId = nullptr;
 }
 
 }  // namespace

@@ -198,7 +198,12 @@ TEST_F(ProgressTest, DurationsAndTheBarRange) {
 TEST_F(ProgressTest, AValueAboveTheDurationIsClampedButShown) {
     Begin();
     SetDuration(3);
+    drv::StartRecording();
     SetValue(7);
+    std::vector<WPARAM> sentPositions;
+    for (const drv::MessageRecord& m : drv::StopRecording())
+        if (m.message == PBM_SETPOS && m.hwnd == g_progressDialog->m_progressBar.m_hWnd) sentPositions.push_back(m.wParam);
+    EXPECT_EQ(sentPositions, std::vector<WPARAM>{7}) << "the bar is sent the value itself";
     EXPECT_EQ(GetValue(), 3);
     EXPECT_EQ(BarState().pos, 2) << "the bar stays at its end";
     EXPECT_EQ(Caption(), "Progressing page 7 of 3 ");
@@ -227,20 +232,21 @@ TEST_F(ProgressTest, EndShowsTheTotalTwiceThenTheDialogIsGone) {
             for (int page : {5, 6, 7}) SetValue(page);
         HWND dialog = g_progressDialog->m_hWnd;
         HWND caption = g_progressDialog->m_caption.m_hWnd;
+        HWND bar = g_progressDialog->m_progressBar.m_hWnd;
         std::string lastText;
         std::vector<std::string> order;
         int cookie = drv::AddObserver([&](const drv::Event& e) {
             if (e.kind == drv::EventKind::TextChanged && e.window == caption) lastText = drv::Text(caption);
-            if (e.kind == drv::EventKind::Destroyed && (e.window == caption || e.window == dialog))
-                order.push_back(e.window == caption ? "caption" : "dialog");
+            if (e.kind == drv::EventKind::Destroyed && (e.window == caption || e.window == bar || e.window == dialog))
+                order.push_back(e.window == caption ? "caption" : e.window == bar ? "bar" : "dialog");
         });
         End();
         drv::RemoveObserver(cookie);
         EXPECT_EQ(lastText, c.last);
         EXPECT_FALSE(IsWindow(dialog));
         EXPECT_EQ(g_progressDialog, nullptr);
-        ASSERT_FALSE(order.empty());
-        EXPECT_EQ(order.front(), "caption") << "the members go before the dialog window";
+        EXPECT_EQ(order, (std::vector<std::string>{"caption", "bar", "dialog"}))
+            << "the members go before the dialog window, the caption first";
     }
 }
 

@@ -1,0 +1,251 @@
+// The dialog templates and the initialisation data as bytes: read back with a
+// reader of the binary layouts of its own, control by control.
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+#include "resource.h"
+
+namespace {
+
+struct Control {
+    int id;
+    std::string className;
+    std::string text;
+    int x, y, cx, cy;
+    DWORD style;
+    DWORD exStyle;
+};
+
+struct Dialog {
+    bool extended = false;
+    DWORD style = 0, exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::string menu, className, caption;
+    int points = 0, weight = -1, italic = -1, charset = -1;
+    std::string face;
+    std::vector<Control> controls;
+    bool complete = false;   // every byte read, nothing beyond the data
+};
+
+class Reader {
+public:
+    Reader(const BYTE* data, size_t size) : p_(data), size_(size) {}
+    bool ok() const { return ok_; }
+    size_t pos() const { return pos_; }
+    BYTE Byte() {
+        if (pos_ + 1 > size_) return Fail();
+        return p_[pos_++];
+    }
+    WORD Word() {
+        BYTE lo = Byte();
+        return static_cast<WORD>(lo | (Byte() << 8));
+    }
+    DWORD Dword() {
+        WORD lo = Word();
+        return lo | (static_cast<DWORD>(Word()) << 16);
+    }
+    short Short() { return static_cast<short>(Word()); }
+    // A NUL-terminated UTF-16 text of 8-bit characters.
+    std::string Text() {
+        std::string s;
+        for (WORD c = Word(); ok_ && c; c = Word()) s.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+        return s;
+    }
+    // A text, or 0xFFFF and an ordinal (given as "#n").
+    std::string TextOrOrdinal() {
+        if (pos_ + 2 <= size_ && p_[pos_] == 0xFF && p_[pos_ + 1] == 0xFF) {
+            Word();
+            return "#" + std::to_string(Word());
+        }
+        return Text();
+    }
+    void Align() {
+        while (pos_ % 4 && pos_ < size_) ++pos_;
+    }
+
+private:
+    BYTE Fail() {
+        ok_ = false;
+        return 0;
+    }
+    const BYTE* p_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+std::string ClassName(const std::string& raw) {
+    if (raw == "#128") return "Button";
+    if (raw == "#129") return "Edit";
+    if (raw == "#130") return "Static";
+    if (raw == "#133") return "ComboBox";
+    return raw;
+}
+
+Dialog Read(const BYTE* data, size_t size) {
+    Reader r(data, size);
+    Dialog d;
+    d.extended = size >= 4 && data[0] == 1 && data[1] == 0 && data[2] == 0xFF && data[3] == 0xFF;
+    if (d.extended) {
+        r.Dword();   // version and signature
+        r.Dword();   // help id
+        d.exStyle = r.Dword();
+        d.style = r.Dword();
+    } else {
+        d.style = r.Dword();
+        d.exStyle = r.Dword();
+    }
+    int count = r.Word();
+    d.x = r.Short();
+    d.y = r.Short();
+    d.cx = r.Short();
+    d.cy = r.Short();
+    d.menu = r.TextOrOrdinal();
+    d.className = r.TextOrOrdinal();
+    d.caption = r.Text();
+    if (d.style & DS_SETFONT) {
+        d.points = r.Word();
+        if (d.extended) {
+            d.weight = r.Word();
+            d.italic = r.Byte();
+            d.charset = r.Byte();
+        }
+        d.face = r.Text();
+    }
+    for (int k = 0; k < count && r.ok(); ++k) {
+        r.Align();
+        Control c{};
+        if (d.extended) {
+            r.Dword();   // help id
+            c.exStyle = r.Dword();
+            c.style = r.Dword();
+        } else {
+            c.style = r.Dword();
+            c.exStyle = r.Dword();
+        }
+        c.x = r.Short();
+        c.y = r.Short();
+        c.cx = r.Short();
+        c.cy = r.Short();
+        c.id = d.extended ? static_cast<int>(r.Dword()) : static_cast<short>(r.Word());
+        c.className = ClassName(r.TextOrOrdinal());
+        c.text = r.TextOrOrdinal();
+        WORD extra = r.Word();
+        for (WORD b = 0; b < extra; ++b) r.Byte();
+        d.controls.push_back(c);
+    }
+    d.complete = r.ok() && r.pos() == size;
+    return d;
+}
+
+std::vector<BYTE> ResourceBytes(LPCSTR type, LPCSTR name) {
+    HMODULE module = AfxGetResourceHandle();
+    HRSRC res = FindResourceA(module, name, type);
+    if (!res) return {};
+    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, res)));
+    return std::vector<BYTE>(data, data + SizeofResource(module, res));
+}
+
+void ExpectControls(const Dialog& got, const std::vector<Control>& want) {
+    ASSERT_EQ(got.controls.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const Control& g = got.controls[i];
+        const Control& w = want[i];
+        SCOPED_TRACE(::testing::Message() << "control " << i << " (" << w.id << " \"" << w.text << "\")");
+        EXPECT_EQ(g.id, w.id);
+        EXPECT_EQ(strcasecmp(g.className.c_str(), w.className.c_str()), 0) << g.className;
+        EXPECT_EQ(g.text, w.text);
+        EXPECT_EQ(g.x, w.x);
+        EXPECT_EQ(g.y, w.y);
+        EXPECT_EQ(g.cx, w.cx);
+        EXPECT_EQ(g.cy, w.cy);
+        EXPECT_EQ(g.style, w.style) << std::hex << g.style << " vs " << w.style;
+        EXPECT_EQ(g.exStyle, w.exStyle);
+    }
+}
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+TEST(Resources, ExportPagesTemplate) {
+    std::vector<BYTE> bytes = ResourceBytes(RT_DIALOG, MAKEINTRESOURCE(IDD_EXPORT_PAGES));
+    ASSERT_FALSE(bytes.empty());
+    Dialog d = Read(bytes.data(), bytes.size());
+    EXPECT_TRUE(d.complete);
+    EXPECT_TRUE(d.extended);
+    EXPECT_EQ(d.style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                          DS_3DLOOK | DS_SETFONT));
+    EXPECT_EQ(d.exStyle, 0u);
+    EXPECT_EQ(d.cx, 212);
+    EXPECT_EQ(d.cy, 135);
+    EXPECT_EQ(d.caption, "Export Pages");
+    EXPECT_EQ(d.menu, "");
+    EXPECT_EQ(d.className, "");
+    EXPECT_EQ(d.points, 9);
+    EXPECT_EQ(d.face, "MS Sans Serif");
+    EXPECT_EQ(d.italic, 0);
+    EXPECT_EQ(d.charset, 1) << "the default character set";
+    const std::vector<Control> want = {
+        {IDOK, "Button", "OK", 155, 45, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+        {IDCANCEL, "Button", "Cancel", 155, 65, 50, 14, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0},
+        {1023, "Button", "Page Range", 5, 10, 140, 70, kChild | BS_GROUPBOX, 0},
+        {1005, "Button", "All", 18, 24, 46, 9, kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
+        {1006, "Button", "Current Page", 18, 35, 72, 12, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
+        {1007, "Button", "Page Range", 18, 51, 51, 8, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
+        {1021, "Static", "From", 24, 67, 20, 9, kChild | SS_LEFT | WS_GROUP, 0},
+        {1003, "Edit", "", 45, 65, 34, 12, kChild | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_RIGHT},
+        {1022, "Static", "To", 86, 67, 10, 10, kChild | SS_LEFT | WS_GROUP, 0},
+        {1008, "Edit", "", 97, 65, 37, 12, kChild | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_RIGHT},
+        {1024, "Button", "Option", 5, 85, 200, 45, kChild | BS_GROUPBOX | WS_GROUP, 0},
+        {1014, "Button", "Compress blank line", 15, 115, 92, 10, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+        {1018, "Static", "Text Export", 15, 95, 45, 10, kChild | SS_LEFT | WS_GROUP, 0},
+        {1015, "ComboBox", "", 70, 95, 95, 59, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+    };
+    ExpectControls(d, want);
+}
+
+TEST(Resources, ExportPagesInitialisationData) {
+    std::vector<BYTE> bytes = ResourceBytes(RT_DLGINIT, MAKEINTRESOURCE(IDD_EXPORT_PAGES));
+    std::vector<BYTE> want;
+    auto word = [&want](WORD v) {
+        want.push_back(static_cast<BYTE>(v));
+        want.push_back(static_cast<BYTE>(v >> 8));
+    };
+    for (std::string item : {"Plain Text", "HTML", "BMP", "PNG"}) {
+        word(1015);
+        word(0x0403);   // CB_ADDSTRING as resource compilers number it
+        word(static_cast<WORD>(item.size() + 1));
+        word(0);
+        want.insert(want.end(), item.begin(), item.end());
+        want.push_back(0);
+    }
+    word(0);
+    EXPECT_EQ(bytes, want);
+}
+
+TEST(Resources, CounterTemplate) {
+    std::vector<BYTE> bytes = ResourceBytes(RT_DIALOG, IDD_COUNTER);
+    ASSERT_FALSE(bytes.empty());
+    Dialog d = Read(bytes.data(), bytes.size());
+    EXPECT_TRUE(d.complete);
+    EXPECT_FALSE(d.extended);
+    EXPECT_EQ(d.style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT))
+        << "no title bar";
+    EXPECT_EQ(d.cx, 220);
+    EXPECT_EQ(d.cy, 55);
+    EXPECT_EQ(d.caption, "");
+    EXPECT_EQ(d.points, 8);
+    EXPECT_EQ(d.face, "MS Sans Serif");
+    const std::vector<Control> want = {
+        {-1, "Button", "Orvane State:", 4, 6, 215, 41, kChild | BS_GROUPBOX | WS_GROUP, 0},
+        {1000, "msctls_progress32", "Progress1", 7, 31, 208, 12, kChild | WS_BORDER, 0},
+        {1004, "STATIC", "Static", 7, 18, 173, 10, kChild | SS_LEFT, 0},
+    };
+    ExpectControls(d, want);
+}
+
+}  // namespace
