@@ -41,6 +41,9 @@ struct Collector {
     std::vector<RawGlyph> glyphs;
     std::unordered_map<fz_font*, uint32_t> fontIndex;
     std::vector<fz_font*> keptFonts;
+    // Horizontal advances by glyph id, one table per font of out->fonts (NaN:
+    // not asked yet). MuPDF keeps them too, but behind a lock on every call.
+    std::vector<std::vector<float>> advances;
     fz_text* lastText = nullptr;   // kept
     bool oom = false;
 };
@@ -143,6 +146,7 @@ uint32_t FontIndexOf(fz_context* ctx, Collector* c, fz_font* font) {
         record->name = WithoutSubsetTag(name);
         std::memcpy(record->widths, widths, sizeof widths);
         c->keptFonts.reserve(c->keptFonts.size() + 1);
+        c->advances.emplace_back();
         index = static_cast<uint32_t>(c->out->fonts.size());
         c->out->fonts.push_back(std::move(record));
         c->fontIndex.emplace(font, index);
@@ -175,6 +179,29 @@ uint32_t StyleIndexOf(fz_context* ctx, Collector* c, uint32_t font, ASFixed size
     if (c->oom)
         fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory collecting words");
     return static_cast<uint32_t>(styles.size() - 1);
+}
+
+// The glyph's horizontal advance, as fz_advance_glyph gives it. May throw (MuPDF).
+float HorizontalAdvance(fz_context* ctx, Collector* c, uint32_t font, fz_font* f, int gid) {
+    std::vector<float>& known = c->advances[font];
+    const size_t at = static_cast<size_t>(gid);
+    if (at < known.size() && known[at] == known[at])
+        return known[at];
+    const float advance = fz_advance_glyph(ctx, f, gid, 0);
+    if (at < 65536) {
+        try {
+            if (at >= known.size()) {
+                size_t size = 256;
+                while (size <= at)
+                    size *= 2;
+                known.resize(size, std::nanf(""));
+            }
+            known[at] = advance;
+        } catch (...) {
+            // Not kept: asked again next time.
+        }
+    }
+    return advance;
 }
 
 void PushGlyph(fz_context* ctx, Collector* c, const RawGlyph& g) {
@@ -252,7 +279,9 @@ void CollectText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix
             trm.e = item.x;
             trm.f = item.y;
             const fz_matrix m = fz_concat(trm, ctm);
-            const float advance = span->font ? fz_advance_glyph(ctx, span->font, item.gid, span->wmode) : 0;
+            const float advance = !span->font ? 0
+                                  : span->wmode ? fz_advance_glyph(ctx, span->font, item.gid, span->wmode)
+                                                : HorizontalAdvance(ctx, c, font, span->font, item.gid);
             g.m = m;
             g.origin = fz_transform_point_xy(0, 0, m);
             if (!span->wmode) {
