@@ -37,8 +37,9 @@ struct RawGlyph {
 fz_point Corner(const RawGlyph& g, float x, float y) { return fz_transform_point_xy(x, y, g.m); }
 
 struct Collector {
-    PageWords* out = nullptr;
-    std::vector<RawGlyph> glyphs;
+    Collector(PageWords* words, std::vector<RawGlyph>& buffer) : out(words), glyphs(buffer) {}
+    PageWords* out;
+    std::vector<RawGlyph>& glyphs;
     std::unordered_map<fz_font*, uint32_t> fontIndex;
     std::vector<fz_font*> keptFonts;
     // Horizontal advances by glyph id, one table per font of out->fonts (NaN:
@@ -47,6 +48,17 @@ struct Collector {
     fz_text* lastText = nullptr;   // kept
     bool oom = false;
 };
+
+// The glyphs of the page being read, kept from page to page: a dense page
+// needs a few hundred kilobytes, and a block that large, asked of the heap anew
+// for every page, makes it sort all its small free blocks each time.
+std::vector<RawGlyph>& GlyphBuffer() {
+    thread_local std::vector<RawGlyph> buffer;
+    return buffer;
+}
+
+// The most glyphs whose room is kept for the next page.
+const size_t kKeptGlyphs = 1 << 16;
 
 struct TextDevice {
     fz_device base;
@@ -406,9 +418,12 @@ bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out) {
     if (!ctx || !page || !out)
         return false;
     *out = PageWords();
-    Collector collector;
-    collector.out = out;
-    collector.glyphs.reserve(4096);
+    std::vector<RawGlyph>& glyphs = GlyphBuffer();
+    glyphs.clear();
+    if (glyphs.capacity() > kKeptGlyphs)
+        std::vector<RawGlyph>().swap(glyphs);
+    glyphs.reserve(4096);
+    Collector collector(out, glyphs);
     TextDevice* dev = nullptr;
     bool ran = false;
     fz_var(dev);
