@@ -147,7 +147,7 @@ private:
     static constexpr size_t kBins = 1024 / kStep + 1;   // blocks of up to 1 KiB
     // A dense page and the copies its layout makes need a few thousand; the
     // cap bounds what a burst of frees can hold back from the heap.
-    static constexpr size_t kMaxBlocks = 32768;
+    static constexpr size_t kMaxBlocks = 8192;
     Link* m_bins[kBins] = {};
     size_t m_count = 0;
 };
