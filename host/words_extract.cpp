@@ -71,12 +71,25 @@ float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
 ASFixed FixedComponent(float v) { return static_cast<ASFixed>(std::lround(Clamp01(v) * 65536.0f)); }
 
+// std::lround for |v| < 2^31, without the library call (every word has eight
+// coordinates): the fraction left after truncation is exact in a double, so
+// comparing it with one half rounds halves away from zero as lround does.
+long RoundHalfAway(double v) {
+    long whole = static_cast<long>(v);
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
+    return whole;
+}
+
 ASFixed FixedCoordinate(float v) {
     if (!(v == v))
         return 0;
     const double limit = 32767.0;
     const double c = v < -limit ? -limit : v > limit ? limit : v;
-    return static_cast<ASFixed>(std::lround(c * 65536.0));
+    return static_cast<ASFixed>(RoundHalfAway(c * 65536.0));
 }
 
 // May throw (MuPDF) for the conversion of special colour spaces.
@@ -217,6 +230,11 @@ float HorizontalAdvance(fz_context* ctx, Collector* c, uint32_t font, fz_font* f
 }
 
 void PushGlyph(fz_context* ctx, Collector* c, const RawGlyph& g) {
+    // With room left a glyph is copied in place, and nothing can throw.
+    if (c->glyphs.size() < c->glyphs.capacity()) {
+        c->glyphs.push_back(g);
+        return;
+    }
     try {
         c->glyphs.push_back(g);
     } catch (...) {
