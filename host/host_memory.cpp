@@ -94,20 +94,17 @@ private:
 // this every word pays for the heap's slower bins. The blocks stay C heap
 // blocks (malloc_usable_size and realloc work on them); a kept block is not
 // live. Bin n holds blocks whose usable size u has u / 16 == n, so any of them
-// serves a request of up to 16 * n bytes. The list runs through the blocks'
-// first bytes. Under the address sanitizer nothing is kept, so a use after
-// ASfree is still caught.
+// serves a request of up to 16 * n bytes. The addresses are kept beside the
+// blocks, not in them: a kept block is not touched until it is handed out
+// again. Under the address sanitizer nothing is kept, so a use after ASfree is
+// still caught.
 class BlockCache {
 public:
     void* Take(size_t want) {
 #ifndef __SANITIZE_ADDRESS__
         const size_t bin = (want + kStep - 1) / kStep;
-        if (bin < kBins && m_bins[bin]) {
-            Link* link = m_bins[bin];
-            m_bins[bin] = link->next;
-            --m_count;
-            return link;
-        }
+        if (bin < kBins && m_bins[bin].count > 0)
+            return m_bins[bin].slots[--m_bins[bin].count];
 #else
         (void)want;
 #endif
@@ -117,11 +114,14 @@ public:
     bool Keep(void* block) {
 #ifndef __SANITIZE_ADDRESS__
         const size_t bin = malloc_usable_size(block) / kStep;
-        if (bin == 0 || bin >= kBins || m_count >= kMaxBlocks) return false;
-        Link* link = static_cast<Link*>(block);
-        link->next = m_bins[bin];
-        m_bins[bin] = link;
-        ++m_count;
+        if (bin == 0 || bin >= kBins) return false;
+        Bin& b = m_bins[bin];
+        if (!b.slots) {
+            b.slots = static_cast<void**>(std::malloc(kPerBin * sizeof(void*)));
+            if (!b.slots) return false;
+        }
+        if (b.count >= kPerBin) return false;
+        b.slots[b.count++] = block;
         return true;
 #else
         (void)block;
@@ -129,27 +129,24 @@ public:
 #endif
     }
     void Clear() {
-        for (Link*& head : m_bins) {
-            while (head) {
-                Link* next = head->next;
-                std::free(head);
-                head = next;
-            }
+        for (Bin& b : m_bins) {
+            for (size_t i = 0; i < b.count; ++i) std::free(b.slots[i]);
+            std::free(b.slots);
+            b = Bin{};
         }
-        m_count = 0;
     }
 
 private:
-    struct Link {
-        Link* next;
+    struct Bin {
+        void** slots = nullptr;   // kPerBin addresses, allocated at first use
+        size_t count = 0;
     };
     static constexpr size_t kStep = 16;
     static constexpr size_t kBins = 1024 / kStep + 1;   // blocks of up to 1 KiB
-    // A dense page and the copies its layout makes need a few thousand; the
-    // cap bounds what a burst of frees can hold back from the heap.
-    static constexpr size_t kMaxBlocks = 8192;
-    Link* m_bins[kBins] = {};
-    size_t m_count = 0;
+    // A dense page and the copies its layout makes need a few thousand of one
+    // size; the cap bounds what a burst of frees can hold back from the heap.
+    static constexpr size_t kPerBin = 4096;
+    Bin m_bins[kBins];
 };
 
 struct MemoryState {
