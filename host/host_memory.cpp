@@ -88,8 +88,70 @@ private:
     unsigned m_shift = 64;        // 64 - log2 of the slot count
 };
 
+// Freed small blocks kept for the next requests of their size. The page model
+// allocates and frees a few blocks of the same sizes per word, page after page,
+// and the C heap's own small caches hold only a handful per size, so without
+// this every word pays for the heap's slower bins. The blocks stay C heap
+// blocks (malloc_usable_size and realloc work on them); a kept block is not
+// live. Bin n holds blocks whose usable size u has u / 16 == n, so any of them
+// serves a request of up to 16 * n bytes. The addresses are kept beside the
+// blocks, not in them: a kept block is not touched until it is handed out
+// again. Under the address sanitizer nothing is kept, so a use after ASfree is
+// still caught.
+class BlockCache {
+public:
+    void* Take(size_t want) {
+#ifndef __SANITIZE_ADDRESS__
+        const size_t bin = (want + kStep - 1) / kStep;
+        if (bin < kBins && m_bins[bin].count > 0)
+            return m_bins[bin].slots[--m_bins[bin].count];
+#else
+        (void)want;
+#endif
+        return nullptr;
+    }
+    // False when the block is not kept: the caller frees it.
+    bool Keep(void* block) {
+#ifndef __SANITIZE_ADDRESS__
+        const size_t bin = malloc_usable_size(block) / kStep;
+        if (bin == 0 || bin >= kBins) return false;
+        Bin& b = m_bins[bin];
+        if (!b.slots) {
+            b.slots = static_cast<void**>(std::malloc(kPerBin * sizeof(void*)));
+            if (!b.slots) return false;
+        }
+        if (b.count >= kPerBin) return false;
+        b.slots[b.count++] = block;
+        return true;
+#else
+        (void)block;
+        return false;
+#endif
+    }
+    void Clear() {
+        for (Bin& b : m_bins) {
+            for (size_t i = 0; i < b.count; ++i) std::free(b.slots[i]);
+            std::free(b.slots);
+            b = Bin{};
+        }
+    }
+
+private:
+    struct Bin {
+        void** slots = nullptr;   // kPerBin addresses, allocated at first use
+        size_t count = 0;
+    };
+    static constexpr size_t kStep = 16;
+    static constexpr size_t kBins = 1024 / kStep + 1;   // blocks of up to 1 KiB
+    // A dense page and the copies its layout makes need a few thousand of one
+    // size; the cap bounds what a burst of frees can hold back from the heap.
+    static constexpr size_t kPerBin = 4096;
+    Bin m_bins[kBins];
+};
+
 struct MemoryState {
     BlockSet live;
+    BlockCache kept;
     long allocations = 0;
     long failAt = 0;        // the allocation number that fails; 0: none
 };
@@ -113,7 +175,8 @@ void* Malloc(os_size_t size) {
     EnterOperation("ASmalloc");
     if (NextAllocationFails()) return nullptr;
     // A zero-byte request still gets a block of its own, so it can be freed.
-    void* block = std::malloc(size ? size : 1);
+    void* block = S().kept.Take(size ? size : 1);
+    if (!block) block = std::malloc(size ? size : 1);
     if (block) S().live.insert(block);
     return block;
 }
@@ -151,7 +214,7 @@ void Free(void* block) {
         Warn("ASfree of a block the host allocator did not hand out");
         return;
     }
-    std::free(block);
+    if (!S().kept.Keep(block)) std::free(block);
 }
 
 }  // namespace
@@ -167,6 +230,7 @@ void ResetMemory() {
     // starts again at zero.
     S().live.ForEach([](void* block) { std::free(block); });
     S().live.clear();
+    S().kept.Clear();
     S().allocations = 0;
     S().failAt = 0;
 }

@@ -37,13 +37,28 @@ struct RawGlyph {
 fz_point Corner(const RawGlyph& g, float x, float y) { return fz_transform_point_xy(x, y, g.m); }
 
 struct Collector {
-    PageWords* out = nullptr;
-    std::vector<RawGlyph> glyphs;
+    Collector(PageWords* words, std::vector<RawGlyph>& buffer) : out(words), glyphs(buffer) {}
+    PageWords* out;
+    std::vector<RawGlyph>& glyphs;
     std::unordered_map<fz_font*, uint32_t> fontIndex;
     std::vector<fz_font*> keptFonts;
+    // Horizontal advances by glyph id, one table per font of out->fonts (NaN:
+    // not asked yet). MuPDF keeps them too, but behind a lock on every call.
+    std::vector<std::vector<float>> advances;
     fz_text* lastText = nullptr;   // kept
     bool oom = false;
 };
+
+// The glyphs of the page being read, kept from page to page: a dense page
+// needs a few hundred kilobytes, and a block that large, asked of the heap anew
+// for every page, makes it sort all its small free blocks each time.
+std::vector<RawGlyph>& GlyphBuffer() {
+    thread_local std::vector<RawGlyph> buffer;
+    return buffer;
+}
+
+// The most glyphs whose room is kept for the next page.
+const size_t kKeptGlyphs = 1 << 16;
 
 struct TextDevice {
     fz_device base;
@@ -56,12 +71,25 @@ float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
 ASFixed FixedComponent(float v) { return static_cast<ASFixed>(std::lround(Clamp01(v) * 65536.0f)); }
 
+// std::lround for |v| < 2^31, without the library call (every word has eight
+// coordinates): the fraction left after truncation is exact in a double, so
+// comparing it with one half rounds halves away from zero as lround does.
+long RoundHalfAway(double v) {
+    long whole = static_cast<long>(v);
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
+    return whole;
+}
+
 ASFixed FixedCoordinate(float v) {
     if (!(v == v))
         return 0;
     const double limit = 32767.0;
     const double c = v < -limit ? -limit : v > limit ? limit : v;
-    return static_cast<ASFixed>(std::lround(c * 65536.0));
+    return static_cast<ASFixed>(RoundHalfAway(c * 65536.0));
 }
 
 // May throw (MuPDF) for the conversion of special colour spaces.
@@ -143,6 +171,7 @@ uint32_t FontIndexOf(fz_context* ctx, Collector* c, fz_font* font) {
         record->name = WithoutSubsetTag(name);
         std::memcpy(record->widths, widths, sizeof widths);
         c->keptFonts.reserve(c->keptFonts.size() + 1);
+        c->advances.emplace_back();
         index = static_cast<uint32_t>(c->out->fonts.size());
         c->out->fonts.push_back(std::move(record));
         c->fontIndex.emplace(font, index);
@@ -177,7 +206,35 @@ uint32_t StyleIndexOf(fz_context* ctx, Collector* c, uint32_t font, ASFixed size
     return static_cast<uint32_t>(styles.size() - 1);
 }
 
+// The glyph's horizontal advance, as fz_advance_glyph gives it. May throw (MuPDF).
+float HorizontalAdvance(fz_context* ctx, Collector* c, uint32_t font, fz_font* f, int gid) {
+    std::vector<float>& known = c->advances[font];
+    const size_t at = static_cast<size_t>(gid);
+    if (at < known.size() && known[at] == known[at])
+        return known[at];
+    const float advance = fz_advance_glyph(ctx, f, gid, 0);
+    if (at < 65536) {
+        try {
+            if (at >= known.size()) {
+                size_t size = 256;
+                while (size <= at)
+                    size *= 2;
+                known.resize(size, std::nanf(""));
+            }
+            known[at] = advance;
+        } catch (...) {
+            // Not kept: asked again next time.
+        }
+    }
+    return advance;
+}
+
 void PushGlyph(fz_context* ctx, Collector* c, const RawGlyph& g) {
+    // With room left a glyph is copied in place, and nothing can throw.
+    if (c->glyphs.size() < c->glyphs.capacity()) {
+        c->glyphs.push_back(g);
+        return;
+    }
     try {
         c->glyphs.push_back(g);
     } catch (...) {
@@ -252,7 +309,9 @@ void CollectText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix
             trm.e = item.x;
             trm.f = item.y;
             const fz_matrix m = fz_concat(trm, ctm);
-            const float advance = span->font ? fz_advance_glyph(ctx, span->font, item.gid, span->wmode) : 0;
+            const float advance = !span->font ? 0
+                                  : span->wmode ? fz_advance_glyph(ctx, span->font, item.gid, span->wmode)
+                                                : HorizontalAdvance(ctx, c, font, span->font, item.gid);
             g.m = m;
             g.origin = fz_transform_point_xy(0, 0, m);
             if (!span->wmode) {
@@ -377,9 +436,12 @@ bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out) {
     if (!ctx || !page || !out)
         return false;
     *out = PageWords();
-    Collector collector;
-    collector.out = out;
-    collector.glyphs.reserve(4096);
+    std::vector<RawGlyph>& glyphs = GlyphBuffer();
+    glyphs.clear();
+    if (glyphs.capacity() > kKeptGlyphs)
+        std::vector<RawGlyph>().swap(glyphs);
+    glyphs.reserve(4096);
+    Collector collector(out, glyphs);
     TextDevice* dev = nullptr;
     bool ran = false;
     fz_var(dev);

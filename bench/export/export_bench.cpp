@@ -3,7 +3,11 @@
 // text layout) against `pdftotext -layout` on the same large document, side by
 // side: wall time and peak memory of each child process.
 //
-// Usage: export_bench [PAGES] [--keep DIR] [--orvane PATH]
+// Usage: export_bench [PAGES] [--keep DIR] [--orvane PATH] [--compare-with PATH] [--reference FILE]
+//
+// --compare-with runs another orvane build (say, the one before a change) on
+// the same document and checks that both write the same bytes; --reference
+// checks the output against a file kept from such a run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -107,14 +111,55 @@ long FileSize(const std::string& path) {
     return size;
 }
 
+// The first byte offset where two files differ, -1 when they hold the same
+// bytes, -2 when one cannot be read.
+long FirstDifference(const std::string& a, const std::string& b) {
+    FILE* fa = std::fopen(a.c_str(), "rb");
+    FILE* fb = std::fopen(b.c_str(), "rb");
+    long result = -2;
+    if (fa && fb) {
+        result = -1;
+        for (long at = 0;; ++at) {
+            const int ca = std::fgetc(fa), cb = std::fgetc(fb);
+            if (ca != cb) {
+                result = at;
+                break;
+            }
+            if (ca == EOF)
+                break;
+        }
+    }
+    if (fa)
+        std::fclose(fa);
+    if (fb)
+        std::fclose(fb);
+    return result;
+}
+
+// Reports whether `ours` holds the bytes of `reference`; false when not.
+bool SameAsReference(const std::string& ours, const std::string& reference) {
+    const long at = FirstDifference(ours, reference);
+    if (at == -1) {
+        std::printf("output: the same bytes as %s\n", reference.c_str());
+        return true;
+    }
+    if (at == -2)
+        std::printf("output: cannot compare %s with %s\n", ours.c_str(), reference.c_str());
+    else
+        std::printf("output: DIFFERS from %s at byte %ld\n", reference.c_str(), at);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int pages = 500;
-    std::string dir, orvane = ORVANE_BIN_DIR "/orvane";
+    std::string dir, orvane = ORVANE_BIN_DIR "/orvane", other, reference;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) dir = argv[++i];
         else if (std::strcmp(argv[i], "--orvane") == 0 && i + 1 < argc) orvane = argv[++i];
+        else if (std::strcmp(argv[i], "--compare-with") == 0 && i + 1 < argc) other = argv[++i];
+        else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc) reference = argv[++i];
         else pages = std::max(1, std::atoi(argv[i]));
     }
     if (dir.empty()) dir = fixture::TempDir("export-bench");
@@ -157,9 +202,21 @@ int main(int argc, char** argv) {
     }
     std::printf("orvane -f text:      %7.3f s  peak %7ld KiB  output %ld bytes\n", ours.seconds,
                 ours.peakKiB, FileSize(dir + "/orvane.txt"));
+    bool same = true;
+    if (!other.empty()) {
+        ChildRun r = Run({other, "-q", "-o", "reference.txt", pdf}, dir);
+        if (!r.ok) {
+            std::printf("%s failed on the document\n", other.c_str());
+            same = false;
+        } else {
+            same = SameAsReference(dir + "/orvane.txt", dir + "/reference.txt") && same;
+        }
+    }
+    if (!reference.empty())
+        same = SameAsReference(dir + "/orvane.txt", reference) && same;
     if (!theirsOk) {
         std::printf("pdftotext -layout:   not available (install poppler-utils)\n");
-        return 0;
+        return same ? 0 : 1;
     }
     std::printf("pdftotext -layout:   %7.3f s  peak %7ld KiB  output %ld bytes\n", theirs.seconds,
                 theirs.peakKiB, FileSize(dir + "/pdftotext.txt"));
@@ -167,5 +224,5 @@ int main(int argc, char** argv) {
                 theirs.seconds / ours.seconds);
     std::printf("memory (orvane peak / pdftotext peak): %.2f  (no child's peak is below this bench's own %ld KiB)\n",
                 static_cast<double>(ours.peakKiB) / static_cast<double>(theirs.peakKiB), self.ru_maxrss);
-    return 0;
+    return same ? 0 : 1;
 }

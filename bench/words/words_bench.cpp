@@ -2,7 +2,10 @@
 // word extraction into the page model, plain-text layout and writing) against
 // `pdftotext -layout` on the same document, measured side by side.
 //
-// Usage: words_bench [PAGES] [--keep DIR]
+// Usage: words_bench [PAGES] [--keep DIR] [--reference FILE]
+//
+// --reference checks that the text written (DIR/ours.txt) holds the bytes of
+// FILE, say the ours.txt of a run of the build before a change.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -168,14 +171,55 @@ void RunIntoNothing(fz_context* ctx, fz_document* doc, int index) {
     fz_catch(ctx) {}
 }
 
+// The first byte offset where two files differ, -1 when they hold the same
+// bytes, -2 when one cannot be read.
+long FirstDifference(const std::string& a, const std::string& b) {
+    FILE* fa = std::fopen(a.c_str(), "rb");
+    FILE* fb = std::fopen(b.c_str(), "rb");
+    long result = -2;
+    if (fa && fb) {
+        result = -1;
+        for (long at = 0;; ++at) {
+            const int ca = std::fgetc(fa), cb = std::fgetc(fb);
+            if (ca != cb) {
+                result = at;
+                break;
+            }
+            if (ca == EOF)
+                break;
+        }
+    }
+    if (fa)
+        std::fclose(fa);
+    if (fb)
+        std::fclose(fb);
+    return result;
+}
+
+// Reports whether `ours` holds the bytes of `reference`; false when not.
+bool SameAsReference(const std::string& ours, const std::string& reference) {
+    const long at = FirstDifference(ours, reference);
+    if (at == -1) {
+        std::printf("output: the same bytes as %s\n", reference.c_str());
+        return true;
+    }
+    if (at == -2)
+        std::printf("output: cannot compare %s with %s\n", ours.c_str(), reference.c_str());
+    else
+        std::printf("output: DIFFERS from %s at byte %ld\n", reference.c_str(), at);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int pages = 200;
-    std::string dir;
+    std::string dir, reference;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
             dir = argv[++i];
+        else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc)
+            reference = argv[++i];
         else
             pages = std::max(1, std::atoi(argv[i]));
     }
@@ -236,13 +280,14 @@ int main(int argc, char** argv) {
 
     std::printf("document: %d pages, %ld words (%s)\n", doc.pageCount, words, pdfPath.c_str());
     std::printf("orvane text export:  %.3f s  %.0f words/s\n", ours, words / ours);
+    const bool same = reference.empty() || SameAsReference(dir + "/ours.txt", reference);
     if (!peerRan) {
         std::printf("pdftotext -layout:   not available (install poppler-utils)\n");
-        return 0;
+        return same ? 0 : 1;
     }
     std::printf("pdftotext -layout:   %.3f s  %.0f words/s\n", theirs, words / theirs);
     std::printf("(MuPDF interpretation alone: %.3f s)\n", floor);
     std::printf("ratio (pdftotext time / orvane time): %.2f  (>= 1 means orvane is as fast or faster)\n",
                 theirs / ours);
-    return 0;
+    return same ? 0 : 1;
 }

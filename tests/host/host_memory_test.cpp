@@ -1,6 +1,8 @@
 #include "host_test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,35 @@ TEST_F(HostMemory, FailedReallocLeavesTheOldBlock) {
     free_(p);
     FailAllocation(0);
     EXPECT_EQ(LiveBlocks(), 0);
+}
+
+// Freed blocks are handed out again: each to one owner only, counted live
+// again, and a second ASfree of the same block is still refused.
+TEST_F(HostMemory, FreedBlocksGoToOneOwnerEach) {
+    std::vector<void*> first;
+    for (int i = 0; i < 64; ++i) first.push_back(malloc_(255));
+    for (void* p : first) free_(p);
+    free_(first[0]);   // twice
+    EXPECT_EQ(warnings.size(), 1u);
+    std::vector<char*> again;
+    for (int size = 1; size <= 255; size += 4) {
+        auto* p = static_cast<char*>(malloc_(static_cast<os_size_t>(size)));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, size & 0xFF, static_cast<size_t>(size));
+        again.push_back(p);
+    }
+    std::vector<char*> sorted = again;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(LiveBlocks(), static_cast<long>(again.size()));
+    // A reused block still grows in place or moves with its contents.
+    char* grown = static_cast<char*>(realloc_(again[0], 1000));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown[0], 1);
+    again[0] = grown;
+    for (char* p : again) free_(p);
+    EXPECT_EQ(LiveBlocks(), 0);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(HostMemory, ForeignBlockIsRefusedWithAWarning) {
