@@ -31,6 +31,26 @@ void SeekTo(FILE* file, long long position) {
     if (position >= 0 && ftell(file) != position) fseek(file, long(position), SEEK_SET);
 }
 
+enum class RleEscape { kGoOn, kEnd, kBroken };
+
+// Escapes 0 (end of line), 1 (end of bitmap) and 2 (delta by the next two
+// bytes) only move the position, alike in RLE8 and RLE4; 3 and up start a
+// literal run, which each decoder reads itself.
+RleEscape MoveForEscape(FILE* file, int e, long long& x, long long& y) {
+    if (e == 0) {
+        ++y;
+        x = 0;
+    } else if (e == 1) {
+        return RleEscape::kEnd;
+    } else {
+        const int dx = getc(file), dy = getc(file);
+        if (dx == EOF || dy == EOF) return RleEscape::kBroken;
+        x += dx;
+        y += dy;
+    }
+    return RleEscape::kGoOn;
+}
+
 }  // namespace
 
 bool CDibImageBmp::ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header) {
@@ -237,22 +257,15 @@ bool CDibImageBmp::DecodeRle8(FILE* file, bool topDown) {
         }
         const int e = getc(file);
         if (e == EOF) return false;
-        if (e == 0) {
-            ++y;
-            x = 0;
-        } else if (e == 1) {
-            return true;
-        } else if (e == 2) {
-            const int dx = getc(file), dy = getc(file);
-            if (dx == EOF || dy == EOF) return false;
-            x += dx;
-            y += dy;
-        } else {
-            const size_t fits = x < stride ? size_t(std::min<long long>(e, stride - x)) : 0;
-            if (fits && fread(row() + x, 1, fits, file) != fits) return false;
-            if (!SkipBytes(file, size_t(e) - fits + (e & 1))) return false;
-            x += e;
+        if (e <= 2) {
+            const RleEscape step = MoveForEscape(file, e, x, y);
+            if (step != RleEscape::kGoOn) return step == RleEscape::kEnd;
+            continue;
         }
+        const size_t fits = x < stride ? size_t(std::min<long long>(e, stride - x)) : 0;
+        if (fits && fread(row() + x, 1, fits, file) != fits) return false;
+        if (!SkipBytes(file, size_t(e) - fits + (e & 1))) return false;
+        x += e;
     }
     return true;
 }
@@ -281,28 +294,21 @@ bool CDibImageBmp::DecodeRle4(FILE* file, bool topDown) {
         }
         const int e = getc(file);
         if (e == EOF) return false;
-        if (e == 0) {
-            ++y;
-            x = 0;
-        } else if (e == 1) {
-            return true;
-        } else if (e == 2) {
-            const int dx = getc(file), dy = getc(file);
-            if (dx == EOF || dy == EOF) return false;
-            x += dx;
-            y += dy;
-        } else {
-            const int bytes = (e + 1) / 2;
-            for (int i = 0; i < bytes; ++i) {
-                const int c = getc(file);
-                if (c == EOF) return false;
-                const int k = 2 * i;
-                store(x + k, c >> 4);
-                if (k + 1 < e) store(x + k + 1, c & 0x0F);
-            }
-            if ((bytes & 1) && getc(file) == EOF) return false;
-            x += e;
+        if (e <= 2) {
+            const RleEscape step = MoveForEscape(file, e, x, y);
+            if (step != RleEscape::kGoOn) return step == RleEscape::kEnd;
+            continue;
         }
+        const int bytes = (e + 1) / 2;
+        for (int i = 0; i < bytes; ++i) {
+            const int c = getc(file);
+            if (c == EOF) return false;
+            const int k = 2 * i;
+            store(x + k, c >> 4);
+            if (k + 1 < e) store(x + k + 1, c & 0x0F);
+        }
+        if ((bytes & 1) && getc(file) == EOF) return false;
+        x += e;
     }
     return true;
 }

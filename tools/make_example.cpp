@@ -28,6 +28,15 @@ struct Writer {
     void Rule(double y, double width = 0.75) {
         out << "q " << width << " w 0 G 72 " << y << " m 540 " << y << " l S Q\n";
     }
+    // Ends the page with its footer: a rule, the company line and the number.
+    fixture::Page Finish(const char* number) {
+        Rule(80);
+        Text("F1", 9, 72, 66, "Quenby Ltd - internal");
+        Text("F1", 9, 520, 66, number);
+        fixture::Page page;
+        page.content = out.str();
+        return page;
+    }
 };
 
 fixture::Page FirstPage() {
@@ -50,12 +59,7 @@ fixture::Page FirstPage() {
         "We expect growth to continue at a slower pace. The plan for the next quarter",
         "puts the weight on the two markets opened this spring (see page 2).",
     });
-    w.Rule(80);
-    w.Text("F1", 9, 72, 66, "Quenby Ltd - internal");
-    w.Text("F1", 9, 520, 66, "1");
-    fixture::Page page;
-    page.content = w.out.str();
-    return page;
+    return w.Finish("1");
 }
 
 fixture::Page TablePage() {
@@ -86,12 +90,7 @@ fixture::Page TablePage() {
              "450 300 80 66 re f Q\n";
     w.out << "q 0.5 w 0 G 72 300 m 540 300 l S Q\n";
     w.Text("F5", 10, 72, 284, "Revenue by region, same scale.");
-    w.Rule(80);
-    w.Text("F1", 9, 72, 66, "Quenby Ltd - internal");
-    w.Text("F1", 9, 520, 66, "2");
-    fixture::Page page;
-    page.content = w.out.str();
-    return page;
+    return w.Finish("2");
 }
 
 fixture::Page NotesPage() {
@@ -105,12 +104,7 @@ fixture::Page NotesPage() {
         "The next report is due in January. Questions go to the finance office.",
     });
     w.out << "BT /F3 10 Tf 72 600 Td (Contact:  finance@quenby.example) Tj ET\n";
-    w.Rule(80);
-    w.Text("F1", 9, 72, 66, "Quenby Ltd - internal");
-    w.Text("F1", 9, 520, 66, "3");
-    fixture::Page page;
-    page.content = w.out.str();
-    return page;
+    return w.Finish("3");
 }
 
 }  // namespace

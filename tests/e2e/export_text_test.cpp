@@ -13,36 +13,15 @@
 #include <vector>
 
 #include "pdf_fixture.h"
+#include "run_orvane.h"
 
 namespace {
 
 const char kCopyProtected[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs orvane in `cwd` with its own plug-in folder; stderr is not a terminal.
-Result Orvane(const std::string& cwd, const std::vector<std::string>& args) {
-    std::string log = fixture::TempDir("e2e-log");
-    std::string cmd = "cd " + Quote(cwd) + " && ORVANE_PLUGINS= " ORVANE_BIN_DIR "/orvane";
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + log + "/out 2>" + log + "/err </dev/null";
-    int rc = std::system(cmd.c_str());
-    Result run;
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    run.out = fixture::ReadFile(log + "/out");
-    run.err = fixture::ReadFile(log + "/err");
-    return run;
-}
+using Result = fixture::OrvaneRun;
+using fixture::RunOrvane;
 
 std::vector<std::string> Files(const std::string& dir) {
     std::vector<std::string> out;
@@ -80,7 +59,7 @@ protected:
     }
     // Every run leaves nothing acquired; the front end would warn.
     Result Run(const std::vector<std::string>& args) {
-        Result run = Orvane(Dir(), args);
+        Result run = RunOrvane(Dir(), args);
         EXPECT_FALSE(Has(run.err, "warning")) << run.err;
         EXPECT_EQ(run.out, "");
         return run;
@@ -313,7 +292,7 @@ TEST_F(OrvaneExport, ProgressOnATerminalIsOneUpdatingLine) {
 }
 
 TEST_F(OrvaneExport, HelpNamesEveryOption) {
-    Result run = Orvane(Dir(), {"--help"});
+    Result run = RunOrvane(Dir(), {"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option :
          {"--format", "-f,", "--pages", "-p,", "--current-page", "--output", "-o,", "--view-width",

@@ -2,7 +2,6 @@
 // document, headless Chromium lays out each page, and the boxes it gives the
 // text spans and the rules are compared with the words and lines of the PDF.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "host_procs.h"
 #include "host_selectors.h"
 #include "pdf_fixture.h"
+#include "run_orvane.h"
 
 namespace {
 
@@ -264,12 +264,6 @@ std::vector<std::vector<HostWord>> HostWords(const std::string& path, int pages)
     return out;
 }
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 class HtmlInBrowser : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -302,12 +296,9 @@ protected:
         pdfPath = dir + "/fixture.pdf";
         fixture::WritePdf(pdf, pdfPath);
         std::filesystem::create_directories(dir + "/out");
-        const std::string cmd = "cd " + Quote(dir) + " && ORVANE_PLUGINS= " ORVANE_BIN_DIR
-                                "/orvane -q -f html -o out/Report.html fixture.pdf"
-                                " >orvane.out 2>orvane.err </dev/null";
-        const int rc = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0)
-            << "orvane failed: " << fixture::ReadFile(dir + "/orvane.err");
+        const fixture::OrvaneRun run =
+            fixture::RunOrvane(dir, {"-q", "-f", "html", "-o", "out/Report.html", "fixture.pdf"});
+        ASSERT_EQ(run.status, 0) << "orvane failed: " << run.err;
     }
 
     // Loads page `number` (1-based) of the export in the browser.

@@ -15,35 +15,8 @@ namespace {
 const AVPageView kView = reinterpret_cast<AVPageView>(0x10);
 const PDPage kPage = reinterpret_cast<PDPage>(0x20);
 
-std::string HRule(int top, int left, int width, int px) {
-    char b[300];
-    std::snprintf(b, sizeof b,
-                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;width:%dpx;border-top-style:solid;"
-                  "border-top-width:%dpx;border-top-color:#000000;\"></DIV>",
-                  top, left, width, px);
-    return b;
-}
-
-std::string VRule(int top, int left, int height, int px) {
-    char b[300];
-    std::snprintf(b, sizeof b,
-                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;height:%dpx;border-left-style:solid;"
-                  "border-left-width:%dpx;border-left-color:#000000;\"></DIV>",
-                  top, left, height, px);
-    return b;
-}
-
-class Graphics : public htmlhost::Fixture {
+class Graphics : public htmlhost::PageFixture {
 protected:
-    void SetUp() override {
-        htmlhost::Fixture::SetUp();
-        page = new CPdfPage;
-    }
-    void TearDown() override {
-        delete page;
-        htmlhost::Fixture::TearDown();
-    }
-
     Element& Path(double lineWidth = 1.0) {
         C().elements.emplace_back();
         C().elements.back().lineWidth = Fx(lineWidth);
@@ -74,7 +47,6 @@ protected:
         return out;
     }
 
-    CPdfPage* page = nullptr;
 };
 
 TEST_F(Graphics, PageWithoutPathsHasNoRulesAndNoRegions) {
@@ -120,8 +92,7 @@ TEST_F(Graphics, LineSegmentsBecomeRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        delete page;
-        page = new CPdfPage;
+        NewPage();
         C().elements.clear();
         Element& e = Path();
         MoveTo(e, c.points[0].first, c.points[0].second);
@@ -181,8 +152,7 @@ TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        delete page;
-        page = new CPdfPage;
+        NewPage();
         C().elements.clear();
         Element& e = Path();
         c.build(e);
@@ -212,8 +182,7 @@ TEST_F(Graphics, DataCutOffInsideAnOperationEndsTheWalkThere) {
     Collect();
     EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
     C().pathDataLimit = 34;   // not even a whole word
-    delete page;
-    page = new CPdfPage;
+    NewPage();
     Collect();
     EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
 }

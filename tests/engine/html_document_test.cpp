@@ -15,17 +15,12 @@ namespace {
 const AVPageView kView = reinterpret_cast<AVPageView>(0x10);
 const PDPage kPage = reinterpret_cast<PDPage>(0x20);
 
-class HtmlDocument : public htmlhost::Fixture {
+class HtmlDocument : public htmlhost::PageFixture {
 protected:
     void SetUp() override {
-        htmlhost::Fixture::SetUp();
-        page = new CPdfPage;
+        htmlhost::PageFixture::SetUp();
         page->m_deviceBox = AVRect{0, 0, 612, 792};
         dir = fixture::TempDir("html_document");
-    }
-    void TearDown() override {
-        delete page;
-        htmlhost::Fixture::TearDown();
     }
 
     std::string Write() {
@@ -42,7 +37,6 @@ protected:
         page->m_divs->Add(item);
     }
 
-    CPdfPage* page = nullptr;
     std::string dir;
 };
 

@@ -168,6 +168,47 @@ protected:
     HFT m_savedRead = nullptr, m_savedContent = nullptr;
 };
 
+// The fixture with a page model of its own for each test; NewPage starts
+// again on an empty one (for each case of a table).
+class PageFixture : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        page = new CPdfPage;
+    }
+    void TearDown() override {
+        delete page;
+        page = nullptr;
+        Fixture::TearDown();
+    }
+    void NewPage() {
+        delete page;
+        page = new CPdfPage;
+    }
+
+    CPdfPage* page = nullptr;
+};
+
+// The DIV of a horizontal rule `px` pixels thick, as the page writes it.
+inline std::string HRule(int top, int left, int width, int px) {
+    char b[300];
+    std::snprintf(b, sizeof b,
+                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;width:%dpx;border-top-style:solid;"
+                  "border-top-width:%dpx;border-top-color:#000000;\"></DIV>",
+                  top, left, width, px);
+    return b;
+}
+
+// The DIV of a vertical rule `px` pixels thick, as the page writes it.
+inline std::string VRule(int top, int left, int height, int px) {
+    char b[300];
+    std::snprintf(b, sizeof b,
+                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;height:%dpx;border-left-style:solid;"
+                  "border-left-width:%dpx;border-left-color:#000000;\"></DIV>",
+                  top, left, height, px);
+    return b;
+}
+
 // A word with every buffer filled, as word extraction leaves it.
 inline pdfwordstr* MakeWord(const char* text, AVRect box, const char* font = "Helvetica", int size = 12,
                             PDColorValueRec color = PDColorValueRec{PDDeviceGray, {0, 0, 0, 0}}) {

@@ -20,25 +20,9 @@
 
 namespace {
 
+using htmlhost::HRule;
 using htmlhost::SplitCrLf;
-
-std::string HRule(int top, int left, int width, int px) {
-    char b[300];
-    std::snprintf(b, sizeof b,
-                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;width:%dpx;border-top-style:solid;"
-                  "border-top-width:%dpx;border-top-color:#000000;\"></DIV>",
-                  top, left, width, px);
-    return b;
-}
-
-std::string VRule(int top, int left, int height, int px) {
-    char b[300];
-    std::snprintf(b, sizeof b,
-                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;height:%dpx;border-left-style:solid;"
-                  "border-left-width:%dpx;border-left-color:#000000;\"></DIV>",
-                  top, left, height, px);
-    return b;
-}
+using htmlhost::VRule;
 
 std::string Box(const AVRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

@@ -16,17 +16,8 @@ namespace {
 
 const PDColorValueRec kBlack{PDDeviceGray, {0, 0, 0, 0}};
 
-class HtmlSpans : public htmlhost::Fixture {
+class HtmlSpans : public htmlhost::PageFixture {
 protected:
-    void SetUp() override {
-        htmlhost::Fixture::SetUp();
-        page = new CPdfPage;
-    }
-    void TearDown() override {
-        delete page;
-        htmlhost::Fixture::TearDown();
-    }
-
     // A word on the line whose bottom is `bottom`, `height` pixels high.
     pdfwordstr* Word(const char* text, int left, int right, int bottom = 62, const char* font = "Helvetica") {
         pdfwordstr* w = MakeWord(text, AVRect{static_cast<AVDevCoord>(left), static_cast<AVDevCoord>(bottom - 12),
@@ -45,7 +36,6 @@ protected:
     std::string Css(int i) const { return static_cast<const char*>(static_cast<htmlstr*>(page->m_spans->GetAt(i))->m_css); }
     wordstyle* Style(int i) const { return static_cast<wordstyle*>(page->m_styles->GetAt(i)); }
 
-    CPdfPage* page = nullptr;
 };
 
 TEST(HtmlStyleRule, FontStyleAndFaceFromTheFontName) {
@@ -232,8 +222,7 @@ TEST_F(HtmlSpans, JoiningAndSeparators) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "second word " << c.left << ".." << c.right << " bottom " << c.bottom);
-        delete page;
-        page = new CPdfPage;
+        NewPage();
         Word("a", 100, 140, 62);
         Word("b", c.left, c.right, c.bottom);
         page->BuildSpans();

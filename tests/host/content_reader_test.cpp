@@ -27,24 +27,9 @@ struct StreamResource {
     std::string data;   // its (unencoded unless `dict` says otherwise) bytes
 };
 
-pdf_obj* ParseObj(fz_context* ctx, pdf_document* doc, const std::string& text) {
-    fz_stream* stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.data()),
-                                    text.size());
-    pdf_lexbuf buf;
-    pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_SMALL);
-    pdf_obj* obj = nullptr;
-    fz_try(ctx) obj = pdf_parse_stm_obj(ctx, doc, stm, &buf);
-    fz_always(ctx) {
-        pdf_lexbuf_fin(ctx, &buf);
-        fz_drop_stream(ctx, stm);
-    }
-    fz_catch(ctx) fz_rethrow(ctx);
-    return obj;
-}
-
 void AddStream(fz_context* ctx, pdf_document* doc, pdf_obj* target, const std::string& path,
                const std::string& dictText, const std::string& data) {
-    pdf_obj* dict = ParseObj(ctx, doc, dictText);
+    pdf_obj* dict = fixture::ParseObject(ctx, doc, dictText);
     fz_buffer* buf = fz_new_buffer_from_copied_data(
         ctx, reinterpret_cast<const unsigned char*>(data.data()), data.size());
     pdf_obj* ref = nullptr;
@@ -276,8 +261,10 @@ TEST(ContentReader, HiddenOptionalContentIsNoElement) {
         "q 9 0 0 9 50 50 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q EMC "
         "/OC /oc2 BDC 1 1 m 2 2 l S EMC";
     f.edit = [](fz_context* ctx, pdf_document* doc, pdf_obj* page) {
-        pdf_obj* off = pdf_add_object_drop(ctx, doc, ParseObj(ctx, doc, "<< /Type /OCG /Name (Off) >>"));
-        pdf_obj* on = pdf_add_object_drop(ctx, doc, ParseObj(ctx, doc, "<< /Type /OCG /Name (On) >>"));
+        pdf_obj* off =
+            pdf_add_object_drop(ctx, doc, fixture::ParseObject(ctx, doc, "<< /Type /OCG /Name (Off) >>"));
+        pdf_obj* on =
+            pdf_add_object_drop(ctx, doc, fixture::ParseObject(ctx, doc, "<< /Type /OCG /Name (On) >>"));
         pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
         pdf_obj* oc = pdf_dict_put_dict(ctx, root, PDF_NAME(OCProperties), 2);
         pdf_obj* ocgs = pdf_dict_put_array(ctx, oc, PDF_NAME(OCGs), 2);

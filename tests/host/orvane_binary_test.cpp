@@ -1,35 +1,15 @@
 // The real orvane binary, run as a user runs it.
-#include <sys/wait.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "host_test_support.h"
+#include "run_orvane.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Result Orvane(const std::string& dir, const std::vector<std::string>& args) {
-    std::string cmd = "ORVANE_PLUGINS= " ORVANE_BIN_DIR "/orvane";
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + dir + "/out.txt 2>" + dir + "/err.txt";
-    int rc = std::system(cmd.c_str());
-    Result run;
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    run.out = fixture::ReadFile(dir + "/out.txt");
-    run.err = fixture::ReadFile(dir + "/err.txt");
-    return run;
-}
+using Result = fixture::OrvaneRun;
+using fixture::RunOrvane;
 
 int Lines(const std::string& s) {
     int n = 0;
@@ -60,7 +40,7 @@ TEST_F(OrvaneBinary, DocumentsThatCannotBeOpenedExitThree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Result run = Orvane(Dir(), c.args);
+        Result run = RunOrvane(Dir(), c.args);
         EXPECT_EQ(run.status, 3) << run.err;
         EXPECT_EQ(Lines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(c.expect), std::string::npos) << run.err;
@@ -74,9 +54,9 @@ TEST_F(OrvaneBinary, OpensARealDocument) {
     locked.encryption.enabled = true;
     locked.encryption.userPassword = "sesame";
     std::string lockedPath = Write(locked, "locked.pdf");
-    Result run = Orvane(Dir(), {"--password", "sesame", lockedPath});
+    Result run = RunOrvane(Dir(), {"--password", "sesame", lockedPath});
     EXPECT_EQ(run.status, 0) << run.err;
-    run = Orvane(Dir(), {"--current-page", "2", "--view-width", "900",
+    run = RunOrvane(Dir(), {"--current-page", "2", "--view-width", "900",
                          WritePages({fixture::TextPage("a"), fixture::TextPage("b")}, "two.pdf")});
     EXPECT_EQ(run.status, 0) << run.err;
 }
@@ -86,14 +66,14 @@ TEST_F(OrvaneBinary, UsageErrorsExitTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"--format", "doc", two}, {"--current-page", "3", two}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        Result run = Orvane(Dir(), args);
+        Result run = RunOrvane(Dir(), args);
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find("orvane: "), std::string::npos) << run.err;
     }
 }
 
 TEST_F(OrvaneBinary, VersionListsThePlugInAndItsItems) {
-    Result run = Orvane(Dir(), {"--version"});
+    Result run = RunOrvane(Dir(), {"--version"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("orvane " ORVANE_VERSION "\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("QNBY:Orvane (Orvane.API)"), std::string::npos) << run.out;
@@ -105,15 +85,15 @@ TEST_F(OrvaneBinary, VersionListsThePlugInAndItsItems) {
     // Another plug-in folder: no plug-ins, and running a document finds no item.
     std::string empty = Dir() + "/empty";
     ASSERT_EQ(std::system(("mkdir -p " + empty).c_str()), 0);
-    run = Orvane(Dir(), {"--plugins", empty, "--version"});
+    run = RunOrvane(Dir(), {"--plugins", empty, "--version"});
     EXPECT_NE(run.out.find("none"), std::string::npos) << run.out;
-    run = Orvane(Dir(), {"--plugins", empty, WritePages({fixture::TextPage("a")})});
+    run = RunOrvane(Dir(), {"--plugins", empty, WritePages({fixture::TextPage("a")})});
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("QNBY:Orvane"), std::string::npos) << run.err;
 }
 
 TEST_F(OrvaneBinary, HelpGoesToStandardOutput) {
-    Result run = Orvane(Dir(), {"--help"});
+    Result run = RunOrvane(Dir(), {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage: orvane"), std::string::npos);
     EXPECT_EQ(run.err, "");

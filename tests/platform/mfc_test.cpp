@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "afxcoll.h"
 #include "afxwin.h"
@@ -12,6 +14,15 @@
 namespace {
 
 namespace drv = win32::driver;
+
+// Registers the template `b` builds as the application's dialog resource
+// `name`. The bytes are kept for the rest of the run, as a module's would be.
+void RegisterDialog(const char* name, const test_template::Builder& b) {
+    static std::map<std::string, std::vector<BYTE>> kept;
+    std::vector<BYTE>& bytes = kept[name];
+    bytes = b.Bytes();
+    win32::RegisterResource(AfxGetResourceHandle(), RT_DIALOG, name, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
 
 TEST(CStringTest, SearchesAndSlices) {
     CString s("report.final.png");
@@ -143,8 +154,7 @@ TEST(MessageMapTest, HandlersAndTheBaseMap) {
     b.Add({"Button", "Plus", 10, BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 40, 14})
         .Add({"Edit", "", 11, WS_TABSTOP | WS_BORDER, 5, 25, 40, 12})
         .Add({"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 50, 5, 40, 14});
-    std::vector<BYTE> bytes = b.Bytes();
-    win32::RegisterResource(AfxGetResourceHandle(), RT_DIALOG, "COUNTER", bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegisterDialog("COUNTER", b);
     Counter dlg;
     drv::Script script;
     script.Then([&dlg](HWND d) {
@@ -202,8 +212,7 @@ TEST(MessageMapTest, DefaultRunsTheDefaultProcessingOnce) {
     drv::ResetForTests();
     test_template::Builder b("Shower", 60, 30);
     b.Add({"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 5, 40, 14});
-    std::vector<BYTE> bytes = b.Bytes();
-    win32::RegisterResource(AfxGetResourceHandle(), RT_DIALOG, "SHOWER", bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegisterDialog("SHOWER", b);
     Shower dlg;
     drv::Script script;
     script.Then([](HWND d) { drv::ClickButton(d, "OK"); });
@@ -258,8 +267,7 @@ TEST(DataExchangeTest, NotificationsWaitWhileTheDialogExchanges) {
     b.Add({"Edit", "", 20, WS_TABSTOP | WS_BORDER, 5, 5, 40, 12})
         .Add({"Edit", "", 21, WS_TABSTOP | WS_BORDER, 5, 25, 40, 12})
         .Add({"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 50, 5, 40, 14});
-    std::vector<BYTE> bytes = b.Bytes();
-    win32::RegisterResource(AfxGetResourceHandle(), RT_DIALOG, "EXCHANGER", bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegisterDialog("EXCHANGER", b);
     Exchanger dlg;
     drv::Script script;
     script.Then([&dlg](HWND d) {

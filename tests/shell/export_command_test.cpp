@@ -60,6 +60,17 @@ ASInt32 LogGetValue(void* data) {
     return reinterpret_cast<ProgressGetProc>(g_log.original.getCurrValue)(data);
 }
 
+// Puts the logging procedures into the record that the plug-in's entry has
+// just filled, keeping its own procedures to pass each call on to.
+void LogProgressCalls() {
+    g_log.original = g_progressMonitor;
+    g_progressMonitor.beginOperation = reinterpret_cast<ASCallback>(&LogBegin);
+    g_progressMonitor.endOperation = reinterpret_cast<ASCallback>(&LogEnd);
+    g_progressMonitor.setDuration = reinterpret_cast<ASCallback>(&LogDuration);
+    g_progressMonitor.setCurrValue = reinterpret_cast<ASCallback>(&LogValue);
+    g_progressMonitor.getCurrValue = reinterpret_cast<ASCallback>(&LogGetValue);
+}
+
 // The words a page shows: "page 1 text" and so on.
 std::string PageWords(int number) { return "page " + std::to_string(number) + " text"; }
 
@@ -78,12 +89,7 @@ protected:
         std::string error;
         ASSERT_TRUE(host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)", &error)) << error;
         g_log = ProgressLog{};
-        g_log.original = g_progressMonitor;
-        g_progressMonitor.beginOperation = reinterpret_cast<ASCallback>(&LogBegin);
-        g_progressMonitor.endOperation = reinterpret_cast<ASCallback>(&LogEnd);
-        g_progressMonitor.setDuration = reinterpret_cast<ASCallback>(&LogDuration);
-        g_progressMonitor.setCurrValue = reinterpret_cast<ASCallback>(&LogValue);
-        g_progressMonitor.getCurrValue = reinterpret_cast<ASCallback>(&LogGetValue);
+        LogProgressCalls();
     }
     void TearDown() override {
         host::StopHost();
@@ -192,12 +198,7 @@ TEST_F(ExportCommandTest, PageRangesChooseThePagesAndDriveTheProgress) {
         host::StopHost();
         host::StartHost();
         ASSERT_TRUE(host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)"));
-        g_log.original = g_progressMonitor;
-        g_progressMonitor.beginOperation = reinterpret_cast<ASCallback>(&LogBegin);
-        g_progressMonitor.endOperation = reinterpret_cast<ASCallback>(&LogEnd);
-        g_progressMonitor.setDuration = reinterpret_cast<ASCallback>(&LogDuration);
-        g_progressMonitor.setCurrValue = reinterpret_cast<ASCallback>(&LogValue);
-        g_progressMonitor.getCurrValue = reinterpret_cast<ASCallback>(&LogGetValue);
+        LogProgressCalls();
         g_log.calls.clear();
         Open(4, c.currentPage);
         std::remove((dir + "/out.txt").c_str());

@@ -27,21 +27,6 @@ const StdFont kFonts[] = {
     {"F4", "Helvetica-Bold", true}, {"F5", "Times-Italic", true}, {"F6", "Symbol", false},
 };
 
-pdf_obj* ParseDict(fz_context* ctx, pdf_document* doc, const std::string& text) {
-    fz_stream* stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.data()),
-                                    text.size());
-    pdf_lexbuf lexbuf;
-    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
-    pdf_obj* obj = nullptr;
-    fz_try(ctx) obj = pdf_parse_stm_obj(ctx, doc, stm, &lexbuf);
-    fz_always(ctx) {
-        pdf_lexbuf_fin(ctx, &lexbuf);
-        fz_drop_stream(ctx, stm);
-    }
-    fz_catch(ctx) fz_rethrow(ctx);
-    return obj;
-}
-
 void MergeDict(fz_context* ctx, pdf_obj* into, pdf_obj* from) {
     int n = pdf_dict_len(ctx, from);
     for (int i = 0; i < n; ++i) {
@@ -80,7 +65,7 @@ void Build(fz_context* ctx, const Pdf& spec, const std::string& path) {
             resources = pdf_new_dict(ctx, doc, 4);
             pdf_dict_put(ctx, resources, PDF_NAME(Font), fonts);
             if (!page.resources.empty()) {
-                extra = ParseDict(ctx, doc, page.resources);
+                extra = ParseObject(ctx, doc, page.resources);
                 MergeDict(ctx, resources, extra);
                 pdf_drop_obj(ctx, extra);
                 extra = nullptr;
@@ -139,6 +124,21 @@ Page TextPage(const std::string& text, double x, double y, double size) {
         << " Tj ET\n";
     page.content = out.str();
     return page;
+}
+
+pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text) {
+    fz_stream* stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.data()),
+                                    text.size());
+    pdf_lexbuf lexbuf;
+    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
+    pdf_obj* obj = nullptr;
+    fz_try(ctx) obj = pdf_parse_stm_obj(ctx, doc, stm, &lexbuf);
+    fz_always(ctx) {
+        pdf_lexbuf_fin(ctx, &lexbuf);
+        fz_drop_stream(ctx, stm);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+    return obj;
 }
 
 std::string TempDir(const std::string& name) {

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+struct fz_context;
+struct pdf_document;
+struct pdf_obj;
+
 namespace fixture {
 
 struct Page {
@@ -49,5 +53,9 @@ std::string ReadFile(const std::string& path);
 
 // PDF string literal of `text`: parentheses and backslashes escaped.
 std::string PdfString(const std::string& text);
+
+// For tests that edit a written fixture through MuPDF: `text` parsed as one
+// PDF object of `doc` (the caller drops it); a syntax error is thrown on `ctx`.
+pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text);
 
 }  // namespace fixture
