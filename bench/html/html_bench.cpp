@@ -11,6 +11,7 @@
 // Usage: html_bench [PAGES] [--keep DIR]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -207,6 +208,11 @@ int main(int argc, char** argv) {
     if (!OpenDocument(pdfPath, &doc))
         return 1;
 
+    // The whole command as a user runs it: word finder, graphics walk, spans and
+    // page files, with the host's page content and page view.
+    mkdir((dir + "/command").c_str(), 0755);
+    Peer command{"orvane -f html (command)",
+                 {ORVANE_BIN_DIR "/orvane", "-q", "-f", "html", "-o", dir + "/command/Report.html", pdfPath}};
     std::vector<Peer> peers = {
         {"mutool convert -F html", {"mutool", "convert", "-F", "html", "-o", dir + "/mutool.html", pdfPath}},
         {"pdftohtml -c", {"pdftohtml", "-c", "-q", pdfPath, dir + "/poppler"}},
@@ -233,6 +239,9 @@ int main(int argc, char** argv) {
         }
         ours = std::min(ours, Seconds(start));
         oursHtml = std::min(oursHtml, html);
+        start = std::chrono::steady_clock::now();
+        command.ran = Run(command.args) && command.ran;
+        command.best = std::min(command.best, Seconds(start));
         for (Peer& peer : peers) {
             start = std::chrono::steady_clock::now();
             peer.ran = Run(peer.args) && peer.ran;
@@ -244,13 +253,19 @@ int main(int argc, char** argv) {
     std::printf("document: %d pages, %ld words, %ld spans (%s)\n", doc.pageCount, words, spans, pdfPath.c_str());
     std::printf("%-24s %.3f s  %.1f pages/s  (of which styles, spans and page files %.3f s)\n",
                 "orvane html export", ours, doc.pageCount / ours, oursHtml);
+    if (command.ran)
+        std::printf("%-24s %.3f s  %.1f pages/s\n", command.label, command.best, doc.pageCount / command.best);
+    else
+        std::printf("%-24s failed\n", command.label);
     for (const Peer& peer : peers) {
         if (!peer.ran) {
             std::printf("%-24s not available or failed\n", peer.label);
             continue;
         }
-        std::printf("%-24s %.3f s  %.1f pages/s  ratio %.2f (peer time / orvane time)\n", peer.label, peer.best,
+        std::printf("%-24s %.3f s  %.1f pages/s  ratio %.2f (peer time / orvane time)", peer.label, peer.best,
                     doc.pageCount / peer.best, peer.best / ours);
+        if (command.ran) std::printf(", %.2f against the whole command", peer.best / command.best);
+        std::printf("\n");
     }
     return 0;
 }
