@@ -8,8 +8,6 @@
 // --compare-with runs another orvane build (say, the one before a change) on
 // the same document and checks that both write the same bytes; --reference
 // checks the output against a file kept from such a run.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -25,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "pdf_fixture.h"
 
-extern char** environ;
 
 namespace {
 
@@ -71,85 +69,6 @@ fixture::Pdf DenseDocument(int pages) {
     return pdf;
 }
 
-struct ChildRun {
-    bool ok = false;
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// Runs the program without a shell, its output to /dev/null, and measures it.
-ChildRun Run(std::vector<std::string> args, const std::string& cwd) {
-    ChildRun run;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = 0;
-    auto start = std::chrono::steady_clock::now();
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    struct rusage usage;
-    if (wait4(pid, &status, 0, &usage) < 0) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKiB = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-long FileSize(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1;
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
-
-// The first byte offset where two files differ, -1 when they hold the same
-// bytes, -2 when one cannot be read.
-long FirstDifference(const std::string& a, const std::string& b) {
-    FILE* fa = std::fopen(a.c_str(), "rb");
-    FILE* fb = std::fopen(b.c_str(), "rb");
-    long result = -2;
-    if (fa && fb) {
-        result = -1;
-        for (long at = 0;; ++at) {
-            const int ca = std::fgetc(fa), cb = std::fgetc(fb);
-            if (ca != cb) {
-                result = at;
-                break;
-            }
-            if (ca == EOF)
-                break;
-        }
-    }
-    if (fa)
-        std::fclose(fa);
-    if (fb)
-        std::fclose(fb);
-    return result;
-}
-
-// Reports whether `ours` holds the bytes of `reference`; false when not.
-bool SameAsReference(const std::string& ours, const std::string& reference) {
-    const long at = FirstDifference(ours, reference);
-    if (at == -1) {
-        std::printf("output: the same bytes as %s\n", reference.c_str());
-        return true;
-    }
-    if (at == -2)
-        std::printf("output: cannot compare %s with %s\n", ours.c_str(), reference.c_str());
-    else
-        std::printf("output: DIFFERS from %s at byte %ld\n", reference.c_str(), at);
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,45 +100,45 @@ int main(int argc, char** argv) {
 
     // Best of three runs each, alternating, so both see the same machine state;
     // peak memory is the largest of the runs.
-    ChildRun ours, theirs;
+    bench::ChildRun ours, theirs;
     ours.seconds = theirs.seconds = 1e30;
     bool oursOk = true, theirsOk = true;
     for (int round = 0; round < 3; ++round) {
-        ChildRun a = Run({orvane, "-q", "-o", "orvane.txt", pdf}, dir);
+        bench::ChildRun a = bench::RunChild({orvane, "-q", "-o", "orvane.txt", pdf}, dir);
         oursOk = oursOk && a.ok;
         ours.seconds = std::min(ours.seconds, a.seconds);
         ours.peakKiB = std::max(ours.peakKiB, a.peakKiB);
-        ChildRun b = Run({"pdftotext", "-layout", "-enc", "Latin1", pdf, dir + "/pdftotext.txt"}, dir);
+        bench::ChildRun b = bench::RunChild({"pdftotext", "-layout", "-enc", "Latin1", pdf, dir + "/pdftotext.txt"}, dir);
         theirsOk = theirsOk && b.ok;
         theirs.seconds = std::min(theirs.seconds, b.seconds);
         theirs.peakKiB = std::max(theirs.peakKiB, b.peakKiB);
     }
-    std::printf("document: %d dense pages, %ld bytes (%s)\n", pages, FileSize(pdf), pdf.c_str());
+    std::printf("document: %d dense pages, %ld bytes (%s)\n", pages, bench::FileSize(pdf), pdf.c_str());
     if (!oursOk) {
         std::printf("orvane failed: run %s -o orvane.txt %s by hand to see why\n", orvane.c_str(),
                     pdf.c_str());
         return 1;
     }
     std::printf("orvane -f text:      %7.3f s  peak %7ld KiB  output %ld bytes\n", ours.seconds,
-                ours.peakKiB, FileSize(dir + "/orvane.txt"));
+                ours.peakKiB, bench::FileSize(dir + "/orvane.txt"));
     bool same = true;
     if (!other.empty()) {
-        ChildRun r = Run({other, "-q", "-o", "reference.txt", pdf}, dir);
+        bench::ChildRun r = bench::RunChild({other, "-q", "-o", "reference.txt", pdf}, dir);
         if (!r.ok) {
             std::printf("%s failed on the document\n", other.c_str());
             same = false;
         } else {
-            same = SameAsReference(dir + "/orvane.txt", dir + "/reference.txt") && same;
+            same = bench::SameAsReference(dir + "/orvane.txt", dir + "/reference.txt") && same;
         }
     }
     if (!reference.empty())
-        same = SameAsReference(dir + "/orvane.txt", reference) && same;
+        same = bench::SameAsReference(dir + "/orvane.txt", reference) && same;
     if (!theirsOk) {
         std::printf("pdftotext -layout:   not available (install poppler-utils)\n");
         return same ? 0 : 1;
     }
     std::printf("pdftotext -layout:   %7.3f s  peak %7ld KiB  output %ld bytes\n", theirs.seconds,
-                theirs.peakKiB, FileSize(dir + "/pdftotext.txt"));
+                theirs.peakKiB, bench::FileSize(dir + "/pdftotext.txt"));
     std::printf("ratio (pdftotext time / orvane time): %.2f  (target 1.0 or better)\n",
                 theirs.seconds / ours.seconds);
     std::printf("memory (orvane peak / pdftotext peak): %.2f  (no child's peak is below this bench's own %ld KiB)\n",

@@ -2,17 +2,13 @@
 // `mutool convert -F html` and `pdftohtml -c` on the same document, side by
 // side, as ratios.
 //
-// Measured on the plug-in's side: the host's word finder, word extraction into
-// the page model, word styles and text spans, and the page document. The walk
-// over the drawing content and the picture images join once the host serves
-// the page content tables; until then the rules of the document cost the peers
-// something that they do not cost here, which favours this side a little.
+// Measured twice: the plug-in's per-page work in-process (the host's word
+// finder, word extraction into the page model, word styles and text spans, the
+// page document), and the whole `orvane -f html` command, which adds the walk
+// over each page's drawing content for the rules.
 //
 // Usage: html_bench [PAGES] [--keep DIR]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,63 +22,15 @@
 #include <vector>
 
 #include "PdfPage.h"
+#include "bench_process.h"
+#include "bench_tables.h"
 #include "host_calls.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
 #include "words_finder.h"
 
-extern char** environ;
 
 namespace {
-
-// --- the plug-in's host tables: the host's word finder, a plain allocator and
-// a fit-width page view (the host core's own tables are not needed).
-const double kPageHeight = 792;
-const double kZoom = 65536.0 / 51000.0;
-void* Malloc(os_size_t n) { return std::malloc(n ? n : 1); }
-void* Realloc(void* p, os_size_t n) { return std::realloc(p, n ? n : 1); }
-void Free(void* p) { std::free(p); }
-void RectToDevice(AVPageView, const ASFixedRect* r, AVRect* d) {
-    d->left = static_cast<AVDevCoord>(r->left / 65536.0 * kZoom);
-    d->right = static_cast<AVDevCoord>(r->right / 65536.0 * kZoom);
-    d->top = static_cast<AVDevCoord>((kPageHeight - r->top / 65536.0) * kZoom);
-    d->bottom = static_cast<AVDevCoord>((kPageHeight - r->bottom / 65536.0) * kZoom);
-}
-void AlertNote(const char* message) { std::fprintf(stderr, "alert: %s\n", message); }
-void LayoutBox(PDPage, ASFixedRect* box) { *box = ASFixedRect{0, 792 << 16, 612 << 16, 0}; }
-
-std::vector<void*> g_support(4), g_model(256), g_view(256);
-HostFunctionTable g_supportTable, g_modelTable, g_viewTable;
-
-void InstallTables() {
-    using namespace orvane::host;
-    g_support[ASmallocSEL] = reinterpret_cast<void*>(&Malloc);
-    g_support[ASreallocSEL] = reinterpret_cast<void*>(&Realloc);
-    g_support[ASfreeSEL] = reinterpret_cast<void*>(&Free);
-    g_view[AVPageViewRectToDeviceSEL] = reinterpret_cast<void*>(&RectToDevice);
-    g_view[AVAlertNoteSEL] = reinterpret_cast<void*>(&AlertNote);
-    g_model[PDPageGetLayoutBoxSEL] = reinterpret_cast<void*>(&LayoutBox);
-    g_model[PDDocCreateWordFinderSEL] = reinterpret_cast<void*>(&WordFinderCreate);
-    g_model[PDWordFinderAcquireWordListSEL] = reinterpret_cast<void*>(&WordFinderAcquireWordList);
-    g_model[PDWordFinderReleaseWordListSEL] = reinterpret_cast<void*>(&WordFinderReleaseWordList);
-    g_model[PDWordFinderDestroySEL] = reinterpret_cast<void*>(&WordFinderDestroy);
-    g_model[PDWordFinderGetNthWordSEL] = reinterpret_cast<void*>(&WordFinderGetNthWord);
-    g_model[PDWordGetStringSEL] = reinterpret_cast<void*>(&WordGetString);
-    g_model[PDWordGetNumQuadsSEL] = reinterpret_cast<void*>(&WordGetNumQuads);
-    g_model[PDWordGetNthQuadSEL] = reinterpret_cast<void*>(&WordGetNthQuad);
-    g_model[PDWordGetNthCharStyleSEL] = reinterpret_cast<void*>(&WordGetNthCharStyle);
-    g_model[PDStyleGetFontSEL] = reinterpret_cast<void*>(&StyleGetFont);
-    g_model[PDStyleGetFontSizeSEL] = reinterpret_cast<void*>(&StyleGetFontSize);
-    g_model[PDStyleGetColorSEL] = reinterpret_cast<void*>(&StyleGetColor);
-    g_model[PDFontGetNameSEL] = reinterpret_cast<void*>(&FontGetName);
-    g_model[PDFontGetWidthsSEL] = reinterpret_cast<void*>(&FontGetWidths);
-    g_supportTable = {"AcroSupport", HFT_VERSION, 4, g_support.data()};
-    g_modelTable = {"PDModel", HFT_VERSION, 256, g_model.data()};
-    g_viewTable = {"AcroView", HFT_VERSION, 256, g_view.data()};
-    AcroSupport = &g_supportTable;
-    PDModel = &g_modelTable;
-    AcroView = &g_viewTable;
-}
 
 // Report-like pages: a bold heading, running text in two fonts with coloured
 // and italic runs (many styles, many spans), and a ruled table.
@@ -126,61 +74,12 @@ fixture::Pdf ReportDocument(int pages) {
     return pdf;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Runs a peer without a shell, its output thrown away; true when it exited with 0.
-bool Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 struct Peer {
     const char* label;
     std::vector<std::string> args;
     double best = 1e30;
     bool ran = true;
 };
-
-// Opens the document as the host holds it; fz_try lives here so that no
-// variable of the measuring code sits between a setjmp and its longjmp.
-bool OpenDocument(const std::string& path, _t_PDDoc* doc) {
-    fz_context* ctx = orvane::host::HostContext();
-    bool opened = true;
-    fz_try(ctx) {
-        fz_register_document_handlers(ctx);
-        doc->doc = fz_open_document(ctx, path.c_str());
-        doc->pdf = pdf_specifics(ctx, doc->doc);
-        doc->pageCount = fz_count_pages(ctx, doc->doc);
-    }
-    fz_catch(ctx) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), fz_caught_message(ctx));
-        opened = false;
-    }
-    return opened;
-}
-
-void CloseDocument(_t_PDDoc* doc) {
-    fz_context* ctx = orvane::host::HostContext();
-    fz_try(ctx) fz_drop_document(ctx, doc->doc);
-    fz_catch(ctx) {}
-}
 
 }  // namespace
 
@@ -202,10 +101,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "html_bench: %s\n", e.what());
         return 1;
     }
-    InstallTables();
+    bench::InstallWordFinderTables();
 
     _t_PDDoc doc;
-    if (!OpenDocument(pdfPath, &doc))
+    if (!bench::OpenDocument(pdfPath, &doc))
         return 1;
 
     // The whole command as a user runs it: word finder, graphics walk, spans and
@@ -234,21 +133,21 @@ int main(int argc, char** argv) {
             char name[64];
             std::snprintf(name, sizeof name, "/B-%04d.html", p + 1);
             page->WriteHtml((dir + name).c_str());
-            html += Seconds(htmlStart);
+            html += bench::Seconds(htmlStart);
             delete page;
         }
-        ours = std::min(ours, Seconds(start));
+        ours = std::min(ours, bench::Seconds(start));
         oursHtml = std::min(oursHtml, html);
         start = std::chrono::steady_clock::now();
-        command.ran = Run(command.args) && command.ran;
-        command.best = std::min(command.best, Seconds(start));
+        command.ran = bench::RunChild(command.args).ok && command.ran;
+        command.best = std::min(command.best, bench::Seconds(start));
         for (Peer& peer : peers) {
             start = std::chrono::steady_clock::now();
-            peer.ran = Run(peer.args) && peer.ran;
-            peer.best = std::min(peer.best, Seconds(start));
+            peer.ran = bench::RunChild(peer.args).ok && peer.ran;
+            peer.best = std::min(peer.best, bench::Seconds(start));
         }
     }
-    CloseDocument(&doc);
+    bench::CloseDocument(&doc);
 
     std::printf("document: %d pages, %ld words, %ld spans (%s)\n", doc.pageCount, words, spans, pdfPath.c_str());
     std::printf("%-24s %.3f s  %.1f pages/s  (of which styles, spans and page files %.3f s)\n",
