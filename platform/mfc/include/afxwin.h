@@ -4,6 +4,7 @@
 
 #include "afx.h"
 #include "afxcoll.h"
+#include "afxgdi.h"
 
 class CCmdTarget;
 class CWnd;

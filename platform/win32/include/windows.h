@@ -5,6 +5,8 @@
 #include "win32_resource.h"
 #include "win32_user.h"
 #include "win32_paths.h"
+#include "win32_gdi.h"
+#include "win32_kernel.h"
 #if __has_include("win32_codepage.h")
 #include "win32_codepage.h"
 #endif

@@ -1,0 +1,114 @@
+// Device contexts: the screen's and memory ones, their capabilities and the
+// selection of bitmaps.
+#include <memory>
+#include <unordered_map>
+
+#include "gdi_private.h"
+#include "user_private.h"
+
+namespace win32 {
+namespace gdi {
+namespace {
+
+std::unordered_map<HDC, std::unique_ptr<DeviceContext>>& Contexts() {
+    static std::unordered_map<HDC, std::unique_ptr<DeviceContext>> contexts;
+    return contexts;
+}
+
+HDC NewContext(bool memory) {
+    auto dc = std::make_unique<DeviceContext>();
+    dc->memory = memory;
+    if (memory) {
+        dc->bitmap = StockBitmap();
+    }
+    HDC handle = reinterpret_cast<HDC>(dc.get());
+    Contexts()[handle] = std::move(dc);
+    return handle;
+}
+
+// The screen's context, made once; GetDC hands out the same one every time.
+HDC ScreenContext() {
+    static HDC screen = NewContext(false);
+    return screen;
+}
+
+}  // namespace
+
+DeviceContext* FindDC(HDC dc) {
+    if (!dc) return nullptr;
+    auto it = Contexts().find(dc);
+    return it == Contexts().end() ? nullptr : it->second.get();
+}
+
+int ScreenDepth() { return ScreenBitsPerPixel(); }
+
+}  // namespace gdi
+
+int LiveDeviceContexts() {
+    // The screen's context is not counted: it lives for the process.
+    int live = 0;
+    for (auto& entry : gdi::Contexts()) live += entry.second->memory ? 1 : 0;
+    return live;
+}
+
+}  // namespace win32
+
+using namespace win32::gdi;
+
+extern "C" {
+
+HDC GetDC(HWND) { return ScreenContext(); }
+int ReleaseDC(HWND, HDC dc) { return dc == ScreenContext() ? 1 : 0; }
+
+// Every context here is compatible with the screen: there is one display, and
+// a memory context made from another memory context is the same kind of thing.
+HDC CreateCompatibleDC(HDC reference) {
+    if (reference && !FindDC(reference)) return nullptr;
+    return NewContext(true);
+}
+
+// The selected bitmap goes back to being unselected; it is not deleted.
+BOOL DeleteDC(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc || !dc->memory) return FALSE;
+    if (dc->bitmap && dc->bitmap->selectedInto == handle) dc->bitmap->selectedInto = nullptr;
+    Contexts().erase(handle);
+    return TRUE;
+}
+
+// A memory context reports the screen's capabilities, whatever bitmap it holds.
+int GetDeviceCaps(HDC handle, int index) {
+    if (!FindDC(handle)) return 0;
+    switch (index) {
+        case BITSPIXEL: return ScreenDepth();
+        case PLANES: return 1;
+        case NUMCOLORS: return ScreenDepth() <= 8 ? 1 << ScreenDepth() : -1;
+        case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+        case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
+        default: return 0;
+    }
+}
+
+// Only bitmaps are selected here: a monochrome one, or one of the screen's depth
+// that no other context holds. The answer is the bitmap selected before.
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+    DeviceContext* dc = FindDC(handle);
+    Bitmap* bitmap = FindBitmap(object);
+    if (!dc || !dc->memory || !bitmap) return nullptr;
+    if (bitmap == dc->bitmap) return bitmap;
+    if (bitmap->bitsPerPixel != 1 && bitmap->bitsPerPixel != ScreenDepth()) return nullptr;
+    if (bitmap->selectedInto && !bitmap->stock) return nullptr;
+    Bitmap* old = dc->bitmap;
+    if (old && !old->stock) old->selectedInto = nullptr;
+    dc->bitmap = bitmap;
+    if (!bitmap->stock) bitmap->selectedInto = handle;
+    return old;
+}
+
+HGDIOBJ GetCurrentObject(HDC handle, UINT kind) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc || kind != OBJ_BITMAP) return nullptr;
+    return dc->memory ? static_cast<HGDIOBJ>(dc->bitmap) : nullptr;
+}
+
+}  // extern "C"
