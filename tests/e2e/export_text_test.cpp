@@ -23,16 +23,7 @@ const char kCopyProtected[] =
 using Result = fixture::OrvaneRun;
 using fixture::RunOrvane;
 
-std::vector<std::string> Files(const std::string& dir) {
-    std::vector<std::string> out;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') out.push_back(e->d_name);
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<std::string> Files(const std::string& dir) { return fixture::ListFiles(dir); }
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -200,6 +191,9 @@ TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "note: OK\n");
     }
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"PAGE000.png", "PAGE0000.bmp", "report.pdf"}));
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/PAGE0000.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/PAGE000.png").substr(1, 3), "PNG");
 }
 
 TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
