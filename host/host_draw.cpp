@@ -6,6 +6,7 @@
 // the bitmap in that bitmap's own format through SetDIBits: the Win32 stand-in
 // maps them to the nearest entry of the system palette on screens of 8 bits or
 // less (no dithering, so a page drawn twice gives the same pixels).
+#include <new>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,13 @@ void PageDrawContentsToWindow(PDPage page, HWND, HDC dc, ASBool, ASFixedMatrix* 
     fz_matrix ctm;
     if (!RunMatrix(page, *matrix, &ctm)) return;
     const int stride = (size.bmWidth * 3 + 3) / 4 * 4;
-    std::vector<unsigned char> rows(static_cast<size_t>(stride) * size.bmHeight);
+    std::vector<unsigned char> rows;
+    try {
+        rows.resize(static_cast<size_t>(stride) * size.bmHeight);
+    } catch (const std::bad_alloc&) {
+        Warn("no memory to draw page " + std::to_string(page->index + 1));
+        return;
+    }
     Render(page, ctm, size.bmWidth, size.bmHeight, stride, rows.data());
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

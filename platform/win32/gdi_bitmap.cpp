@@ -60,10 +60,4 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     return reinterpret_cast<HBITMAP>(static_cast<Object*>(bitmap));
 }
 
-// In the screen's depth, whatever bitmap the context holds.
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
-    if (!FindDC(dc)) return nullptr;
-    return CreateBitmap(width, height, 1, ScreenDepth(), nullptr);
-}
-
 }  // extern "C"

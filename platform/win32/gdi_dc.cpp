@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "gdi_private.h"
-#include "user_private.h"
+#include "win32_user.h"
 
 namespace win32 {
 namespace gdi {
@@ -82,9 +82,6 @@ int GetDeviceCaps(HDC handle, int index) {
     switch (index) {
         case BITSPIXEL: return ScreenDepth();
         case PLANES: return 1;
-        case NUMCOLORS: return ScreenDepth() <= 8 ? 1 << ScreenDepth() : -1;
-        case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
-        case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
         default: return 0;
     }
 }

@@ -67,13 +67,6 @@ BOOL DeleteObject(HGDIOBJ handle) {
     return TRUE;
 }
 
-DWORD GetObjectType(HGDIOBJ handle) {
-    if (FindDC(static_cast<HDC>(handle)))
-        return FindDC(static_cast<HDC>(handle))->memory ? OBJ_MEMDC : OBJ_DC;
-    Object* object = Find(handle);
-    return object ? object->type : 0;
-}
-
 // For a bitmap: fills a BITMAP (as much of it as `size` holds) and answers the
 // bytes written; with no buffer, the size a full answer needs.
 int GetObjectA(HGDIOBJ handle, int size, LPVOID out) {

@@ -28,7 +28,6 @@ public:
     static CBitmap* FromHandle(HBITMAP bitmap);
 
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-    BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     int GetBitmap(BITMAP* out) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };

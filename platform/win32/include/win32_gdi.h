@@ -24,14 +24,9 @@ struct BITMAP {
 // GetDeviceCaps indices.
 #define BITSPIXEL 12
 #define PLANES 14
-#define NUMCOLORS 24
-#define HORZRES 8
-#define VERTRES 10
 
-// GetObjectType / GetCurrentObject kinds.
-#define OBJ_DC 3
+// GetCurrentObject kinds.
 #define OBJ_BITMAP 7
-#define OBJ_MEMDC 10
 
 #define DIB_RGB_COLORS 0
 
@@ -53,14 +48,12 @@ WIN32_API HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 // GDI objects.
 WIN32_API BOOL DeleteObject(HGDIOBJ object);
 WIN32_API int GetObjectA(HGDIOBJ object, int size, LPVOID out);
-WIN32_API DWORD GetObjectType(HGDIOBJ object);
 #define GetObject GetObjectA
 
 // Bitmaps. Fails for a size below 1 x 1, a depth other than 1, 4, 8, 16, 24 or
 // 32 bits (times the planes), or more pixel memory than the stand-in allows.
 WIN32_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
                                const void* bits);
-WIN32_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 
 // DIB conversions: scan lines `start` .. `start + lines - 1` of a DIB (counted in
 // its storage order) against the bitmap's rows from the top. Colour tables of 1,
