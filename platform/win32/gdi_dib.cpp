@@ -79,55 +79,58 @@ int ForEachScan(const BITMAPINFOHEADER& h, const Bitmap& bitmap, UINT start, UIN
 
 }  // namespace
 
+// The depth is chosen once per row, not per pixel: rows of a page are long.
 void DecodeRow(const uint8_t* row, int bitsPerPixel, const RGBQUAD* table, int tableSize, int x,
                int count, uint32_t* out) {
-    for (int i = 0; i < count; ++i, ++x) {
-        switch (bitsPerPixel) {
-            case 16: {
+    switch (bitsPerPixel) {
+        case 16:
+            for (int i = 0; i < count; ++i, ++x) {
                 const uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
                 out[i] = (Expand5((v >> 10) & 31) << 16) | (Expand5((v >> 5) & 31) << 8) | Expand5(v & 31);
-                break;
             }
-            case 24: {
-                const uint8_t* p = row + 3 * x;
+            break;
+        case 24:
+        case 32: {
+            const int bytes = bitsPerPixel / 8;
+            const uint8_t* p = row + bytes * x;
+            for (int i = 0; i < count; ++i, p += bytes)
                 out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-                break;
-            }
-            case 32: {
-                const uint8_t* p = row + 4 * x;
-                out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-                break;
-            }
-            default: {
+            break;
+        }
+        default:
+            for (int i = 0; i < count; ++i, ++x) {
                 const int index = IndexAt(row, bitsPerPixel, x);
                 const RGBQUAD q = index < tableSize ? table[index] : RGBQUAD{0, 0, 0, 0};
                 out[i] = (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
             }
-        }
     }
 }
 
 void EncodeRow(const uint32_t* rgb, int count, int bitsPerPixel, uint8_t* row, int x) {
-    for (int i = 0; i < count; ++i, ++x) {
-        const uint32_t c = rgb[i];
-        switch (bitsPerPixel) {
-            case 16: {
+    switch (bitsPerPixel) {
+        case 16:
+            for (int i = 0; i < count; ++i, ++x) {
+                const uint32_t c = rgb[i];
                 const uint32_t v = (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31);
                 row[2 * x] = static_cast<uint8_t>(v);
                 row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
-                break;
             }
-            case 24:
-            case 32: {
-                uint8_t* p = row + (bitsPerPixel / 8) * x;
-                p[0] = static_cast<uint8_t>(c);
-                p[1] = static_cast<uint8_t>(c >> 8);
-                p[2] = static_cast<uint8_t>(c >> 16);
-                if (bitsPerPixel == 32) p[3] = 0;
-                break;
+            break;
+        case 24:
+        case 32: {
+            const int bytes = bitsPerPixel / 8;
+            uint8_t* p = row + bytes * x;
+            for (int i = 0; i < count; ++i, p += bytes) {
+                p[0] = static_cast<uint8_t>(rgb[i]);
+                p[1] = static_cast<uint8_t>(rgb[i] >> 8);
+                p[2] = static_cast<uint8_t>(rgb[i] >> 16);
+                if (bytes == 4) p[3] = 0;
             }
-            default: SetIndexAt(row, bitsPerPixel, x, NearestIndex(c & 0xFFFFFF, bitsPerPixel));
+            break;
         }
+        default:
+            for (int i = 0; i < count; ++i, ++x)
+                SetIndexAt(row, bitsPerPixel, x, NearestIndex(rgb[i] & 0xFFFFFF, bitsPerPixel));
     }
 }
 
