@@ -21,7 +21,9 @@ struct Cursor {
 
 struct CursorTable {
     HandleTable<HCURSOR, Cursor> live{0x70010};
-    std::map<const void*, HCURSOR> byImage;   // the resource bytes each was read from
+    // The resource bytes each was read from, with a copy: bytes registered anew
+    // at the same address are another cursor.
+    std::map<const void*, std::pair<std::vector<BYTE>, HCURSOR>> byImage;
     HCURSOR screen = nullptr;
 };
 
@@ -80,12 +82,14 @@ HCURSOR LoadFromModule(HINSTANCE module, LPCSTR name) {
     HRSRC image = FindResourceA(module, MAKEINTRESOURCE(imageId), RT_CURSOR);
     const BYTE* bytes = image ? static_cast<const BYTE*>(LockResource(LoadResource(module, image))) : nullptr;
     if (!bytes) return nullptr;
+    DWORD size = SizeofResource(module, image);
+    std::vector<BYTE> copy(bytes, bytes + size);
     auto known = Cursors().byImage.find(bytes);
-    if (known != Cursors().byImage.end()) return known->second;
-    std::unique_ptr<Cursor> cursor = ReadImage(bytes, SizeofResource(module, image));
+    if (known != Cursors().byImage.end() && known->second.first == copy) return known->second.second;
+    std::unique_ptr<Cursor> cursor = ReadImage(bytes, size);
     if (!cursor) return nullptr;
     HCURSOR handle = Add(std::move(cursor));
-    Cursors().byImage[bytes] = handle;
+    Cursors().byImage[bytes] = {std::move(copy), handle};
     return handle;
 }
 

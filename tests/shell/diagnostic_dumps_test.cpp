@@ -10,6 +10,7 @@
 
 #include "DiagnosticDumps.h"
 #include "MFCProgbarApp.h"
+#include "dialog_test_support.h"
 #include "host.h"
 #include "pdf_fixture.h"
 #include "plugin_entry.h"
@@ -25,11 +26,6 @@ class Dumps : public ::testing::Test {
 protected:
     void SetUp() override {
         drv::ResetForTests();
-        char* cwd = getcwd(nullptr, 0);
-        savedCwd = cwd;
-        std::free(cwd);
-        dir = fixture::TempDir("dumps");
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         host::StartHost();
         host::SetWarningSink([](const std::string& w) { ADD_FAILURE() << w; });
         std::string error;
@@ -46,7 +42,6 @@ protected:
         host::StopHost();
         host::SetWarningSink(nullptr);
         drv::ResetForTests();
-        EXPECT_EQ(chdir(savedCwd.c_str()), 0);
     }
 
     PDDoc Open(const std::vector<Bookmark>& outline) {
@@ -63,7 +58,8 @@ protected:
         return {{"Chapter 1", {{"Section 1.1", {}}, {"Section 1.2", {}}}}, {"Chapter 2", {{"Section 2.1", {}}}}};
     }
 
-    std::string savedCwd, dir;
+    dialog_test::TempCurrentDir cwd{"dumps"};
+    const std::string& dir = cwd.Dir();
     std::vector<std::string> boxes, captions;
 };
 
