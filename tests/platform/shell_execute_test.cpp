@@ -25,9 +25,15 @@ protected:
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" << log
                               << "'\necho end >> '" << log << "'\n";
         chmod(script.c_str(), 0755);
+        const char* old = std::getenv("ORVANE_BROWSER");
+        hadOld = old != nullptr;
+        if (old) oldOpener = old;
         setenv("ORVANE_BROWSER", script.c_str(), 1);
     }
-    void TearDown() override { unsetenv("ORVANE_BROWSER"); }
+    void TearDown() override {
+        if (hadOld) setenv("ORVANE_BROWSER", oldOpener.c_str(), 1);
+        else unsetenv("ORVANE_BROWSER");
+    }
 
     // The opener runs on its own: wait for its last line.
     std::string Arguments() const {
@@ -42,7 +48,8 @@ protected:
         return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, verb, file, nullptr, nullptr, SW_SHOWNORMAL));
     }
 
-    std::string dir, log;
+    std::string dir, log, oldOpener;
+    bool hadOld = false;
 };
 
 // Characters a shell would read (separators, substitutions, quotes, globs,
