@@ -1,13 +1,32 @@
-// CGdiObject, CBitmap and CDC over the Win32 stand-in's GDI.
+// CGdiObject, CFont, CBitmap and CDC: memory device contexts over the Win32
+// stand-in's GDI, and the wrapper of a window's context that WM_CTLCOLOR
+// handlers get.
 #include <map>
 #include <memory>
 
-#include "afxgdi.h"
+#include "afxwin.h"
+
+namespace {
+
+// Wrappers of device contexts handed to handlers. A context that is gone
+// answers CLR_INVALID; its wrapper goes at the next look-up.
+std::map<HDC, std::unique_ptr<CDC>>& Wrappers() {
+    static std::map<HDC, std::unique_ptr<CDC>> map;
+    return map;
+}
+
+void PurgeWrappers() {
+    auto& map = Wrappers();
+    for (auto it = map.begin(); it != map.end();)
+        it = ::GetTextColor(it->first) == CLR_INVALID ? map.erase(it) : std::next(it);
+}
+
+}  // namespace
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
-    if (!object) return FALSE;
+    if (!object || m_hObject) return FALSE;
     m_hObject = object;
     return TRUE;
 }
@@ -22,6 +41,36 @@ BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) return FALSE;
     return ::DeleteObject(Detach());
 }
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
+    if (m_hObject) return FALSE;
+    return Attach(::CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                                charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONTA* font) {
+    if (m_hObject) return FALSE;
+    return Attach(::CreateFontIndirectA(font));
+}
+
+CDC* CDC::FromHandle(HDC dc) {
+    if (!dc || ::GetTextColor(dc) == CLR_INVALID) return nullptr;
+    PurgeWrappers();
+    auto& slot = Wrappers()[dc];
+    if (!slot) {
+        slot.reset(new CDC);
+        slot->m_hDC = slot->m_hAttribDC = dc;
+    }
+    return slot.get();
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
+
+COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hDC); }
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
     if (!bitmap) return nullptr;
@@ -41,11 +90,14 @@ CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
 }
 
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (m_hObject) return FALSE;
     return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 
 int CBitmap::GetBitmap(BITMAP* out) const { return ::GetObject(m_hObject, sizeof(BITMAP), out); }
 
+// A window's context (a FromHandle wrapper) is not a memory context: DeleteDC
+// refuses it and it stays with its window.
 CDC::~CDC() { DeleteDC(); }
 
 BOOL CDC::CreateCompatibleDC(CDC* reference) {
@@ -53,7 +105,7 @@ BOOL CDC::CreateCompatibleDC(CDC* reference) {
 }
 
 BOOL CDC::Attach(HDC dc) {
-    if (!dc) return FALSE;
+    if (!dc || m_hDC) return FALSE;
     m_hDC = m_hAttribDC = dc;
     return TRUE;
 }

@@ -38,7 +38,7 @@ BOOL BitBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC, int srcX,
             DWORD rop) {
     DeviceContext* dst = FindDC(dstDC);
     DeviceContext* src = FindDC(srcDC);
-    if (!dst || !src || !dst->memory || !src->memory || rop != SRCCOPY) return FALSE;
+    if (!dst || !src || rop != SRCCOPY) return FALSE;
     Bitmap* to = dst->bitmap;
     Bitmap* from = src->bitmap;
     if (to->stock) return FALSE;

@@ -1,5 +1,5 @@
-// Device contexts: the screen's and memory ones, their capabilities and the
-// selection of bitmaps.
+// Memory device contexts: their capabilities (the screen's) and the selection
+// of bitmaps. Window device contexts belong to painting (paint.cpp).
 #include <memory>
 #include <unordered_map>
 
@@ -15,21 +15,12 @@ std::unordered_map<HDC, std::unique_ptr<DeviceContext>>& Contexts() {
     return contexts;
 }
 
-HDC NewContext(bool memory) {
+HDC NewContext() {
     auto dc = std::make_unique<DeviceContext>();
-    dc->memory = memory;
-    if (memory) {
-        dc->bitmap = StockBitmap();
-    }
+    dc->bitmap = StockBitmap();
     HDC handle = reinterpret_cast<HDC>(dc.get());
     Contexts()[handle] = std::move(dc);
     return handle;
-}
-
-// The screen's context, made once; GetDC hands out the same one every time.
-HDC ScreenContext() {
-    static HDC screen = NewContext(false);
-    return screen;
 }
 
 }  // namespace
@@ -44,12 +35,7 @@ int ScreenDepth() { return ScreenBitsPerPixel(); }
 
 }  // namespace gdi
 
-int LiveDeviceContexts() {
-    // The screen's context is not counted: it lives for the process.
-    int live = 0;
-    for (auto& entry : gdi::Contexts()) live += entry.second->memory ? 1 : 0;
-    return live;
-}
+int LiveDeviceContexts() { return static_cast<int>(gdi::Contexts().size()); }
 
 }  // namespace win32
 
@@ -57,20 +43,17 @@ using namespace win32::gdi;
 
 extern "C" {
 
-HDC GetDC(HWND) { return ScreenContext(); }
-int ReleaseDC(HWND, HDC dc) { return dc == ScreenContext() ? 1 : 0; }
-
 // Every context here is compatible with the screen: there is one display, and
 // a memory context made from another memory context is the same kind of thing.
 HDC CreateCompatibleDC(HDC reference) {
     if (reference && !FindDC(reference)) return nullptr;
-    return NewContext(true);
+    return NewContext();
 }
 
 // The selected bitmap goes back to being unselected; it is not deleted.
 BOOL DeleteDC(HDC handle) {
     DeviceContext* dc = FindDC(handle);
-    if (!dc || !dc->memory) return FALSE;
+    if (!dc) return FALSE;
     if (dc->bitmap && dc->bitmap->selectedInto == handle) dc->bitmap->selectedInto = nullptr;
     Contexts().erase(handle);
     return TRUE;
@@ -91,7 +74,7 @@ int GetDeviceCaps(HDC handle, int index) {
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     DeviceContext* dc = FindDC(handle);
     Bitmap* bitmap = FindBitmap(object);
-    if (!dc || !dc->memory || !bitmap) return nullptr;
+    if (!dc || !bitmap) return nullptr;
     if (bitmap == dc->bitmap) return bitmap;
     if (bitmap->bitsPerPixel != 1 && bitmap->bitsPerPixel != ScreenDepth()) return nullptr;
     if (bitmap->selectedInto && !bitmap->stock) return nullptr;
@@ -105,7 +88,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 HGDIOBJ GetCurrentObject(HDC handle, UINT kind) {
     DeviceContext* dc = FindDC(handle);
     if (!dc || kind != OBJ_BITMAP) return nullptr;
-    return dc->memory ? static_cast<HGDIOBJ>(dc->bitmap) : nullptr;
+    return dc->bitmap;
 }
 
 }  // extern "C"

@@ -1,4 +1,5 @@
-// GDI objects: the handle registry, DeleteObject and GetObject.
+// GDI objects: the handle registry, the deletion of bitmaps (DeleteObject, in
+// font.cpp, asks here) and GetObject.
 #include <cstring>
 #include <unordered_map>
 
@@ -55,17 +56,16 @@ int LiveGdiObjects() {
 
 using namespace win32::gdi;
 
-extern "C" {
-
-// A stock object or one still selected into a device context is not deleted.
-BOOL DeleteObject(HGDIOBJ handle) {
-    Object* object = Find(handle);
-    if (!object || object->stock) return FALSE;
-    if (object->type == OBJ_BITMAP && static_cast<Bitmap*>(object)->selectedInto) return FALSE;
-    Unregister(object);
-    delete object;
-    return TRUE;
+// A stock bitmap or one still selected into a device context is not deleted.
+bool win32::gdi::DeleteBitmap(HGDIOBJ handle) {
+    Bitmap* bitmap = FindBitmap(handle);
+    if (!bitmap || bitmap->stock || bitmap->selectedInto) return false;
+    Unregister(bitmap);
+    delete bitmap;
+    return true;
 }
+
+extern "C" {
 
 // For a bitmap: fills a BITMAP (as much of it as `size` holds) and answers the
 // bytes written; with no buffer, the size a full answer needs.

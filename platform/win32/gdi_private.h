@@ -29,9 +29,9 @@ struct Bitmap : Object {
     uint8_t* Row(int y) { return bits.data() + static_cast<size_t>(y) * stride; }
 };
 
+// A memory device context.
 struct DeviceContext {
-    bool memory = false;
-    Bitmap* bitmap = nullptr;     // memory contexts: the selected bitmap
+    Bitmap* bitmap = nullptr;     // the selected bitmap
 };
 
 // Registration: a handle is valid while its object is registered.
@@ -39,6 +39,9 @@ void Register(Object* object);
 void Unregister(Object* object);
 Object* Find(HGDIOBJ handle);
 Bitmap* FindBitmap(HGDIOBJ handle);
+// DeleteObject for a bitmap: false for anything else, the stock bitmap, or a
+// bitmap still selected into a device context.
+bool DeleteBitmap(HGDIOBJ handle);
 DeviceContext* FindDC(HDC dc);
 
 // The 1 x 1 monochrome bitmap every memory context starts with.

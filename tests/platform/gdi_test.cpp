@@ -127,7 +127,6 @@ TEST_F(Gdi, MemoryContextsReportTheScreenAndSelectBitmapsOfItsDepth) {
         ASSERT_NE(dc, nullptr);
         EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), depth);
         EXPECT_EQ(GetDeviceCaps(dc, PLANES), 1);
-        EXPECT_EQ(GetDeviceCaps(GetDC(nullptr), BITSPIXEL), depth);
         // A new context holds the 1 x 1 monochrome stock bitmap.
         HGDIOBJ stock = GetCurrentObject(dc, OBJ_BITMAP);
         BITMAP bm{};

@@ -9,6 +9,7 @@
 // 5-5-5, 24 bits blue-green-red, 32 bits blue-green-red-unused), rows top down.
 #pragma once
 
+#include "win32_font.h"
 #include "win32_types.h"
 
 struct BITMAP {
@@ -35,18 +36,14 @@ struct BITMAP {
 
 extern "C" {
 
-// Device contexts. GetDC(NULL) is the screen's; a window's DC is the screen's too
-// (the stand-in has no window surfaces).
-WIN32_API HDC GetDC(HWND window);
-WIN32_API int ReleaseDC(HWND window, HDC dc);
+// Memory device contexts (a window's device context is painting's, win32_paint.h).
 WIN32_API HDC CreateCompatibleDC(HDC reference);
 WIN32_API BOOL DeleteDC(HDC dc);
 WIN32_API int GetDeviceCaps(HDC dc, int index);
 WIN32_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 WIN32_API HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 
-// GDI objects.
-WIN32_API BOOL DeleteObject(HGDIOBJ object);
+// GDI objects (DeleteObject, for every kind, is declared with the fonts).
 WIN32_API int GetObjectA(HGDIOBJ object, int size, LPVOID out);
 #define GetObject GetObjectA
 
