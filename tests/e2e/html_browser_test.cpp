@@ -1,6 +1,7 @@
 // The HTML pages in a browser: the real orvane binary exports a fixture
 // document, headless Chromium lays out each page, and the boxes it gives the
-// text spans and the rules are compared with the words and lines of the PDF.
+// text spans and the rules are compared with the words and lines of the PDF,
+// its pictures and its screenshot with the drawing and MuPDF's rendering.
 #include <gtest/gtest.h>
 
 #include <algorithm>
