@@ -199,6 +199,15 @@ TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"locked.pdf"});
 }
 
+// Given the owner's password, the same document is exported.
+TEST_F(OrvaneExport, TheOwnerPasswordLiftsTheCopyProtection) {
+    Doc(2, "locked.pdf", -1 & ~0x10);
+    Result run = Run({"-q", "--password", "owner", "-o", "locked.txt", "locked.pdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "note: OK\n");
+    EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/locked.txt"), PageWords(2)));
+}
+
 TEST_F(OrvaneExport, AnUnwritableFolderIsReportedAndNothingIsWritten) {
     Doc(2);
     // Not even root may create a file in /proc.

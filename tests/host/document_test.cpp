@@ -249,6 +249,42 @@ TEST_F(Documents, PasswordsAndPermissions) {
     }
 }
 
+// The owner's password grants every right, whatever the document's bits; a
+// password given for a document that opens without one is tried as the owner's.
+TEST_F(Documents, TheOwnerPasswordGrantsEveryRight) {
+    const ASUns32 all =
+        pdPermOpen | pdPermSecure | pdPermPrint | pdPermEdit | pdPermCopy | pdPermEditNotes;
+    struct Case {
+        const char* what;
+        std::string userPassword;    // "" for a document that opens without one
+        const char* given;
+        bool everything;             // or copying still forbidden
+    };
+    const Case cases[] = {
+        {"owner's password, document opens without one", "", "owner", true},
+        {"another password, document opens without one", "", "guess", false},
+        {"owner's password instead of the user's", "sesame", "owner", true},
+        {"user's password", "sesame", "sesame", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "owner" + std::to_string(n++) + ".pdf";
+        std::string path = Encrypted(~(0x10 | 0x04), c.userPassword, name);   // no copying, no printing
+        AVDoc doc = Open(path, 0, c.given);
+        ASSERT_NE(doc, nullptr);
+        ASUns32 bits = permissions(orvane::host::DocumentOf(doc));
+        if (c.everything)
+            EXPECT_EQ(bits, all) << std::hex << bits;
+        else
+            EXPECT_EQ(bits & (pdPermCopy | pdPermPrint), 0u) << std::hex << bits;
+    }
+    // A document without security takes any password and keeps every right.
+    AVDoc plain = Open(WritePages({fixture::TextPage("open")}, "plain.pdf"), 0, "anything");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(permissions(orvane::host::DocumentOf(plain)), all);
+}
+
 TEST_F(Documents, PagesAreCountedWhileAcquired) {
     AVDoc doc = Open(WritePages({fixture::TextPage("a"), fixture::TextPage("b")}));
     PDDoc pd = orvane::host::DocumentOf(doc);
