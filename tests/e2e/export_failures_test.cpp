@@ -3,6 +3,10 @@
 // Every failure is told and makes the exit status say so; no file that the
 // export could not finish is left behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -147,6 +151,49 @@ TEST_F(ExportFailures, PagesOutliveARepairAndAPageLostMakesTheRunFail) {
     text = fixture::ReadFile(Dir() + "/lost.txt");
     EXPECT_TRUE(Has(text, "page 3 text")) << text;
     EXPECT_FALSE(Has(text, "page 4 text")) << text;
+}
+
+// Two runs writing the same file at the same time: the second is refused
+// before it writes anything, and the first's file is whole. The first writes
+// into a pipe that the test stops reading, so it is held in the middle of its
+// output, its claim taken, for as long as the test needs.
+TEST_F(ExportFailures, ASecondRunWritingTheSameFileIsRefused) {
+    std::vector<fixture::Page> pages;
+    // More than the pipe holds, the first read and the stdio buffer together.
+    for (int n = 1; n <= 60; ++n) pages.push_back(LongPage(n, 50));   // some 210 KB of text
+    Doc(pages, "long.pdf");
+    const std::string pipe = Dir() + "/busy.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) _exit(fixture::RunOrvane(Dir(), {"-q", "-o", "busy.txt", "long.pdf"}).status);
+    int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    pollfd ready = {reader, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 60000), 1) << "the first run writes";
+    fcntl(reader, F_SETFL, 0);
+    char buffer[65536];
+    std::string written;
+    ssize_t got = read(reader, buffer, sizeof buffer);
+    ASSERT_GT(got, 0);
+    written.append(buffer, static_cast<size_t>(got));
+
+    Result second = fixture::RunOrvane(Dir(), {"-q", "-o", "busy.txt", "long.pdf"});
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_TRUE(Has(second.err, "orvane: another orvane run is writing \"busy.txt\" at this moment"))
+        << second.err;
+    EXPECT_FALSE(Has(second.err, "note: OK")) << second.err;
+    // The claim is on the output, not on the folder.
+    Result other = fixture::RunOrvane(Dir(), {"-q", "-o", "other.txt", "long.pdf"});
+    EXPECT_EQ(other.status, 0) << other.err;
+
+    while ((got = read(reader, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<size_t>(got));
+    close(reader);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(written, fixture::ReadFile(Dir() + "/other.txt")) << "the first run's text, whole";
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"busy.txt", "long.pdf", "other.txt"}));
 }
 
 }  // namespace
