@@ -268,6 +268,12 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     }
     pdf_page* loaded = LoadPdfPage(doc, index);
     if (!loaded) return nullptr;
+    // Positions past the device range all land on its edge: lines there run
+    // into each other.
+    if (DeviceBoxClamped(doc, index) && doc->clamped.insert(index).second)
+        Warn("page " + std::to_string(index + 1) + " of " + doc->path +
+             " reaches beyond the device range of 32767 pixels; what lies beyond is put at "
+             "its edge, and lines there may run together");
     PDPage page = new _t_PDPage;
     page->doc = doc;
     page->index = index;

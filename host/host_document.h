@@ -27,6 +27,7 @@ struct _t_PDDoc {
     std::vector<int> pageObjects;
     bool pageMap = false;            // MuPDF holds its page array (pdf_load_page_tree)
     std::set<int> unreadable;        // 0-based pages asked for that could not be read
+    std::set<int> clamped;           // pages warned of as beyond the device range
     ASUns32 permissions = 0;         // pdPerm* bits
 };
 

@@ -196,4 +196,28 @@ TEST_F(ExportFailures, ASecondRunWritingTheSameFileIsRefused) {
     EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"busy.txt", "long.pdf", "other.txt"}));
 }
 
+// A page taller than PDF allows (30,000 points, some 38,600 pixels in the
+// view) reaches past the device's edge, where its lines run together: the run
+// warns once for that page and goes on. The device space is the first page's.
+TEST_F(ExportFailures, APageBeyondTheDeviceRangeIsWarnedOfOnce) {
+    fixture::Page tall;
+    tall.height = 30000;
+    tall.content =
+        "BT /F1 12 Tf 72 700 Td (Hello) Tj ET\n"
+        "BT /F1 12 Tf 72 29000 Td (second line) Tj ET\n"   // both at the edge
+        "BT /F1 12 Tf 72 28980 Td (brave third) Tj ET\n";
+    Doc({fixture::TextPage("an ordinary page"), tall}, "tall.pdf");
+    for (const char* form : {"text", "html"}) {
+        SCOPED_TRACE(form);
+        Result run = fixture::RunOrvane(Dir(), {"-q", "-f", form, "-o", "tall", "tall.pdf"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string warning = "orvane: warning: page 2 of ";
+        size_t at = run.err.find(warning);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        EXPECT_TRUE(Has(run.err, "reaches beyond the device range")) << run.err;
+        EXPECT_EQ(run.err.find(warning, at + 1), std::string::npos) << "once: " << run.err;
+        EXPECT_FALSE(Has(run.err, "page 1 of")) << run.err;
+    }
+}
+
 }  // namespace
