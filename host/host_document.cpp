@@ -205,11 +205,31 @@ bool LoadPageMap(fz_context* ctx, pdf_document* pdf, const std::vector<int>& pag
     return false;
 }
 
+// MuPDF 1.21 hands out a new reference to the page object from its page array,
+// and pdf_load_page keeps it beside its own: the page object would never be
+// freed. Whether this MuPDF does so is measured here, on the first page.
+bool LookupKeepsReference(fz_context* ctx, pdf_document* pdf, int firstPage) {
+    pdf_obj* page = pdf_load_object(ctx, pdf, firstPage);
+    bool keeps = false;
+    fz_var(keeps);
+    fz_try(ctx) {
+        const int before = pdf_obj_refs(ctx, page);
+        pdf_obj* found = pdf_lookup_page_obj(ctx, pdf, 0);
+        keeps = found == page && pdf_obj_refs(ctx, page) > before;
+        if (keeps) pdf_drop_obj(ctx, found);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, page);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return keeps;
+}
+
 // The object numbers of the pages, after making sure MuPDF can look each of them
 // up: a damaged tree's /Count may claim any number (and the plug-in loops over
 // what the host says), and MuPDF's own lookup can loop forever on some damaged
-// trees. `*pageMap` tells whether MuPDF's page array was loaded.
-void FindPages(fz_context* ctx, pdf_document* pdf, std::vector<int>* pages, bool* pageMap) {
+// trees. `*pageMap` tells whether MuPDF's page array was loaded, `*lookupKeeps`
+// whether a lookup in it keeps a reference.
+void FindPages(fz_context* ctx, pdf_document* pdf, std::vector<int>* pages, bool* pageMap,
+               bool* lookupKeeps) {
     // MuPDF's errors jump, and a jump skips destructors: the tree is destroyed
     // on the way out of its own block before the error is passed on.
     bool found = false;
@@ -225,6 +245,7 @@ void FindPages(fz_context* ctx, pdf_document* pdf, std::vector<int>* pages, bool
                 tree.damaged = true;
             if (tree.damaged) RebuildPageTree(ctx, pdf, tree.pages);
             if (!tree.pages.empty()) *pageMap = LoadPageMap(ctx, pdf, tree.pages);
+            if (*pageMap) *lookupKeeps = LookupKeepsReference(ctx, pdf, tree.pages[0]);
             found = true;
         }
         fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
@@ -372,11 +393,12 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
         return nullptr;
     }
     int needs = 0, granted = 1, owner = 0;
-    bool pageMap = false;
+    bool pageMap = false, lookupKeeps = false;
     fz_var(needs);
     fz_var(granted);
     fz_var(owner);
     fz_var(pageMap);
+    fz_var(lookupKeeps);
     std::vector<int> pages;
     std::string failure;
     fz_try(ctx) {
@@ -389,7 +411,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
             // password: the one given is tried as that.
             owner = pdf_authenticate_password(ctx, pdf, password.c_str()) & 4;
         }
-        if (granted) FindPages(ctx, pdf, &pages, &pageMap);
+        if (granted) FindPages(ctx, pdf, &pages, &pageMap, &lookupKeeps);
     }
     fz_catch(ctx) failure = fz_caught_message(ctx);
     if (!granted) {
@@ -411,6 +433,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     doc->pageCount = static_cast<int>(pages.size());
     doc->pageObjects = std::move(pages);
     doc->pageMap = pageMap;
+    doc->lookupKeeps = lookupKeeps;
     doc->permissions = PermissionsOf(ctx, pdf, owner != 0);
     S().docs.insert(doc);
     return doc;
@@ -471,23 +494,31 @@ int ObjectNumber(fz_context* ctx, pdf_obj* obj) {
 }  // namespace
 
 pdf_page* LoadPdfPage(PDDoc doc, int index) {
-    if (!doc || !doc->pdf || index < 0 || static_cast<size_t>(index) >= doc->pageObjects.size())
-        return nullptr;
+    if (!doc || !doc->pdf || index < 0 || index >= doc->pageCount) return nullptr;
     fz_context* ctx = HostContext();
     pdf_page* loaded = nullptr;
     fz_var(loaded);
     char error[256] = "";
-    fz_try(ctx) loaded = pdf_load_page(ctx, doc->pdf, index);
+    // Loaded afresh each time, by MuPDF's page loader itself: fz_load_page would
+    // hand out a page still open instead, and refuse a page past the /Count
+    // that the file's own tree claims again after a repair.
+    fz_try(ctx) loaded = reinterpret_cast<pdf_page*>(pdf_load_page_imp(ctx, doc->doc, 0, index));
     fz_catch(ctx) fz_strlcpy(error, fz_caught_message(ctx), sizeof error);
-    // The page found at open and no other: never another page's text.
-    if (loaded && ObjectNumber(ctx, loaded->obj) != doc->pageObjects[static_cast<size_t>(index)]) {
+    if (loaded && doc->lookupKeeps) pdf_drop_obj(ctx, loaded->obj);   // see LookupKeepsReference
+    // The page found at open and no other: never another page's text. (A
+    // document made without OpenPdf, as tests and benches make one, has no
+    // list: its pages are MuPDF's.)
+    const size_t at = static_cast<size_t>(index);
+    if (loaded && at < doc->pageObjects.size() &&
+        ObjectNumber(ctx, loaded->obj) != doc->pageObjects[at]) {
         fz_try(ctx) fz_drop_page(ctx, &loaded->super);
         fz_catch(ctx) {}
         loaded = nullptr;
         fz_strlcpy(error, "the document no longer has the page it had when opened", sizeof error);
     }
     if (!loaded && doc->unreadable.insert(index).second)
-        Warn("page " + std::to_string(index + 1) + " of " + doc->path + " cannot be read: " + error);
+        Warn("page " + std::to_string(index + 1) + " of " + doc->path + " cannot be read: " +
+             error);
     return loaded;
 }
 

@@ -26,6 +26,7 @@ struct _t_PDDoc {
     // page order: a page is these, whatever a later repair makes of the tree.
     std::vector<int> pageObjects;
     bool pageMap = false;            // MuPDF holds its page array (pdf_load_page_tree)
+    bool lookupKeeps = false;        // a page loaded keeps one reference too many (see LoadPdfPage)
     std::set<int> unreadable;        // 0-based pages asked for that could not be read
     std::set<int> clamped;           // pages warned of as beyond the device range
     ASUns32 permissions = 0;         // pdPerm* bits

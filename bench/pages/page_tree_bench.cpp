@@ -27,12 +27,13 @@ std::string FlatDocument(int pages) {
     pdf.objects[2] = "<< /Type /Pages /Count " + std::to_string(pages) +
                      " /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Kids [" +
                      kids + "] >>";
-    pdf.objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    pdf.objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     for (int p = 0; p < pages; ++p) {
         const int page = first + 2 * p;
-        pdf.objects[page] = "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R >>";
-        pdf.objects[page + 1] =
-            fixture::StreamBody("BT /F1 12 Tf 72 720 Td (page " + std::to_string(p + 1) + ") Tj ET");
+        const std::string text = "(page " + std::to_string(p + 1) + ")";
+        pdf.objects[page] =
+            "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R >>";
+        pdf.objects[page + 1] = fixture::StreamBody("BT /F1 12 Tf 72 720 Td " + text + " Tj ET");
     }
     return pdf.Bytes();
 }
@@ -40,7 +41,8 @@ std::string FlatDocument(int pages) {
 bool EndsWithLastPage(const std::string& file, int pages) {
     const std::string text = fixture::ReadFile(file);
     const std::string last = "page " + std::to_string(pages) + "\r\n";
-    return text.size() >= last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
+    return text.size() >= last.size() &&
+           text.compare(text.size() - last.size(), last.size(), last) == 0;
 }
 
 }  // namespace

@@ -180,14 +180,16 @@ TEST_F(ExportFailures, ASecondRunWritingTheSameFileIsRefused) {
 
     Result second = fixture::RunOrvane(Dir(), {"-q", "-o", "busy.txt", "long.pdf"});
     EXPECT_EQ(second.status, 2) << second.err;
-    EXPECT_TRUE(Has(second.err, "orvane: another orvane run is writing \"busy.txt\" at this moment"))
+    EXPECT_TRUE(Has(second.err, "orvane: another orvane run is writing \"busy.txt\" at this "
+                                "moment; try again when it has finished\n"))
         << second.err;
     EXPECT_FALSE(Has(second.err, "note: OK")) << second.err;
     // The claim is on the output, not on the folder.
     Result other = fixture::RunOrvane(Dir(), {"-q", "-o", "other.txt", "long.pdf"});
     EXPECT_EQ(other.status, 0) << other.err;
 
-    while ((got = read(reader, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<size_t>(got));
+    while ((got = read(reader, buffer, sizeof buffer)) > 0)
+        written.append(buffer, static_cast<size_t>(got));
     close(reader);
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);

@@ -158,12 +158,13 @@ bool Repair(PDDoc pd) {
 
 // A repair reads every object again from the file and so drops the flat tree
 // the host rebuilt in memory; the pages stay the ones found at open. Here the
-// file's own tree, whose first node claims one page of its two, would give
-// the third page for the second and no third page at all.
+// file's own tree, whose first node claims one page of its two and whose root
+// claims two pages of three, would give the third page for the second and no
+// third page at all.
 TEST_F(Documents, PagesFoundAtOpenOutliveARepair) {
     fixture::RawPdf raw;
     raw.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
-    raw.objects[2] = "<< /Type /Pages /Kids [3 0 R 12 0 R] /Count 3 >>";
+    raw.objects[2] = "<< /Type /Pages /Kids [3 0 R 12 0 R] /Count 2 >>";
     raw.objects[3] = "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R] /Count 1 >>";
     raw.objects[10] = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 100 100] >>";
     raw.objects[11] = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 100] >>";
@@ -270,7 +271,8 @@ TEST_F(Documents, TheOwnerPasswordGrantsEveryRight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string name = "owner" + std::to_string(n++) + ".pdf";
-        std::string path = Encrypted(~(0x10 | 0x04), c.userPassword, name);   // no copying, no printing
+        // Neither copying nor printing allowed.
+        std::string path = Encrypted(~(0x10 | 0x04), c.userPassword, name);
         AVDoc doc = Open(path, 0, c.given);
         ASSERT_NE(doc, nullptr);
         ASUns32 bits = permissions(orvane::host::DocumentOf(doc));

@@ -28,10 +28,6 @@ public:
             }
             doc = fz_open_document(ctx, path.c_str());
             m_doc.pageCount = fz_count_pages(ctx, doc);
-            // The host's pages are the page objects found at open.
-            for (int i = 0; i < m_doc.pageCount; ++i)
-                m_doc.pageObjects.push_back(
-                    pdf_to_num(ctx, pdf_lookup_page_obj(ctx, pdf_specifics(ctx, doc), i)));
         }
         fz_catch(ctx) {
             ADD_FAILURE() << fz_caught_message(ctx);

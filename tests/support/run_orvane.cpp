@@ -30,7 +30,8 @@ int RunShell(const std::string& cmd, long maxFileBytes) {
     pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
-        struct rlimit limit = {static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
+        const rlim_t bytes = static_cast<rlim_t>(maxFileBytes);
+        struct rlimit limit = {bytes, bytes};
         signal(SIGXFSZ, SIG_IGN);   // stays ignored across exec
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
