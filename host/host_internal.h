@@ -109,6 +109,8 @@ bool DeviceBoxClamped(PDDoc doc, int index);
 PDPageMode InitialPageMode(PDDoc doc);
 ASFile FileOf(PDDoc doc);
 void ForgetFile(PDDoc doc);
+// Drops the outline read for a document that is closing (host_bookmarks.cpp).
+void ForgetBookmarks(PDDoc doc);
 
 bool IsLiveMenuItem(AVMenuItem item);
 // Takes every item `owner` made out of its menu (its code is about to go away).
