@@ -17,7 +17,7 @@ namespace {
 
 using fixture::OrvaneRun;
 
-std::vector<std::string> Files(const std::string& dir) { return fixture::ListFiles(dir); }
+using fixture::Files;
 
 uint32_t Be32(const std::string& s, size_t at) {
     uint32_t v = 0;
@@ -106,6 +106,20 @@ TEST_F(OrvaneImages, AnUnwritableFolderIsReportedAndNoImageIsClaimed) {
     for (const char* form : {"png", "bmp", "html"}) {
         SCOPED_TRACE(form);
         OrvaneRun run = Run({"-q", "-f", form, "-o", std::string("/proc/report.") + form, "report.pdf"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("note: Can't create file "), std::string::npos) << run.err;
+        EXPECT_EQ(Files(dir), std::vector<std::string>{"report.pdf"});
+    }
+}
+
+// A full disk: the file size limit cuts the temporary BMP and the images. Every
+// page says so, the run fails, and no cut image stays.
+TEST_F(OrvaneImages, AFullDiskIsReportedAndNoCutImageStays) {
+    Doc(2);
+    for (const char* form : {"png", "bmp"}) {
+        SCOPED_TRACE(form);
+        OrvaneRun run = fixture::RunOrvaneWithFileLimit(
+            dir, {"-q", "-f", form, "-o", std::string("full.") + form, "report.pdf"}, 200000);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("note: Can't create file "), std::string::npos) << run.err;
         EXPECT_EQ(Files(dir), std::vector<std::string>{"report.pdf"});

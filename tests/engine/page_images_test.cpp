@@ -22,6 +22,7 @@
 #include "host_calls.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
+#include "run_orvane.h"
 #include "plugin_entry.h"
 
 namespace host = orvane::host;
@@ -37,7 +38,7 @@ uint16_t U16(const std::string& s, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
 }
 
-std::vector<std::string> Files(const std::string& dir) { return fixture::ListFiles(dir); }
+using fixture::Files;
 
 bool IsTemporary(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".tmp"; }
 

@@ -1,13 +1,11 @@
 #include "pdf_fixture.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,17 +184,6 @@ std::string TempDir(const std::string& name) {
     std::string buf = pattern;
     if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create " + pattern);
     return buf;
-}
-
-std::vector<std::string> ListFiles(const std::string& dir) {
-    std::vector<std::string> out;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') out.push_back(e->d_name);
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -58,9 +58,6 @@ std::string TempDir(const std::string& name);
 // Reads a whole file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 
-// The names in folder `dir` that do not begin with a dot, sorted.
-std::vector<std::string> ListFiles(const std::string& dir);
-
 // PDF string literal of `text`: parentheses and backslashes escaped.
 std::string PdfString(const std::string& text);
 
