@@ -19,6 +19,12 @@ void CopyName(const CString& name, char (&buffer)[256]) {
     std::snprintf(buffer, sizeof buffer, "%s", name.GetString());
 }
 
+bool Exists(const char* name) {
+    FILE* file = std::fopen(name, "rb");
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
+
 }  // namespace
 
 CBmpDC* NewBmpDC() {
@@ -63,6 +69,7 @@ bool ConvertBitmapFile(CString sourceName, CString targetName, ImageFormat type)
     CopyName(sourceName, name);
     image->LoadFile(name, IMAGE_FORMAT_BMP);
     CopyName(targetName, name);
+    const bool existed = Exists(name);
     volatile bool saved = false;
     HostExceptionFrame frame;
     ASPushExceptionFrame(&frame, &RestoreFrame);
@@ -74,9 +81,10 @@ bool ConvertBitmapFile(CString sourceName, CString targetName, ImageFormat type)
     }
     delete image;
     // A save that did not finish (a full disk, a folder without write access,
-    // the host raised) leaves no half file under the output's name.
+    // the host raised) leaves no half file under the output's name. A file that
+    // was there before is not removed: the save may never have opened it.
     if (!saved) {
-        DeleteFileA(name);
+        if (!existed) DeleteFileA(name);
         AVAlertNote("Save img File Error!");
     }
     return saved;

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -353,6 +354,11 @@ TEST_F(PageImages, AnImageThatCannotBeWrittenIsReportedAndRemoved) {
     EXPECT_FALSE(ConvertBitmapFile("source.bmp", "no/such/folder.png", IMAGE_FORMAT_PNG));
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"Save img File Error!", "Save img File Error!"}));
     EXPECT_EQ(Written(), std::vector<std::string>{"source.bmp"}) << "no half-written image stays";
+    // A file of that name from before is the user's: a failed save does not
+    // remove it (here a folder of that name, which no save can open).
+    ASSERT_EQ(mkdir("OLD0000.png", 0755), 0);
+    EXPECT_FALSE(ConvertBitmapFile("source.bmp", "OLD0000.png", IMAGE_FORMAT_PNG));
+    EXPECT_EQ(Written(), (std::vector<std::string>{"OLD0000.png", "source.bmp"}));
 }
 
 // ---------------------------------------------------------------- region images
