@@ -1,0 +1,107 @@
+// The plug-in's page engine on arbitrary page content: the bytes are the content
+// stream of a one-page PDF (with the standard fonts and a colour space or two
+// in its resources), which the host opens in a document window; the page then
+// goes through the text and the HTML page writers as the exports call them
+// (words, text layout, rules, regions, spans, the page document). Nothing may
+// crash, hang or leak, and every page and page content the engine acquires
+// goes back to the host.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ExportCommand.h"
+#include "PageWriters.h"
+#include "content_procs.h"
+#include "host.h"
+#include "host_calls.h"
+#include "host_document.h"
+#include "plugin_entry.h"
+
+namespace {
+
+const char* const kFonts[] = {"Helvetica", "Times-Roman", "Courier", "Helvetica-Bold", "Times-Italic", "Symbol"};
+
+// A one-page PDF around `content`, with a correct cross-reference table so
+// MuPDF needs no repair to find the page.
+std::string PdfAround(const uint8_t* content, size_t size) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << "
+        "/F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R /F6 10 0 R >> /ColorSpace << /CS0 /DeviceCMYK "
+        "/CS1 /DeviceRGB >> >> >>",
+        "<< /Length " + std::to_string(size) + " >>\nstream\n" +
+            std::string(reinterpret_cast<const char*>(content), size) + "\nendstream",
+    };
+    for (const char* font : kFonts)
+        objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
+                          (std::string(font) == "Symbol" ? "" : " /Encoding /WinAnsiEncoding") + " >>");
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The host with the plug-in linked in, started once, and a folder of this
+// process's own for the document and the pages written. (The engine writes
+// its temporary and diagnostic files into the current directory:
+// scripts/fuzz.sh runs this target in a scratch folder.)
+const std::string& StartOnce() {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    dir = "/tmp/orvane-engine-fuzz-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    orvane::host::StartHost();
+    orvane::host::SetWarningSink([](const std::string&) {});
+    orvane::host::SetAlertSink([](const orvane::host::AlertRecord&) {});
+    std::string error;
+    if (!orvane::host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)", &error)) abort();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& dir = StartOnce();
+    const std::string path = dir + "/page.pdf";
+    const std::string pdf = PdfAround(data, size);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(pdf.data(), 1, pdf.size(), file);
+    std::fclose(file);
+
+    orvane::host::OpenResult opened = orvane::host::OpenDocument(path);
+    if (opened.doc) {
+        AVDoc window = opened.doc;
+        PDDoc doc = AVDocGetPDDoc(window);
+        g_textFile = std::fopen("/dev/null", "wb");
+        if (g_textFile) {
+            ExportTextPage(window, doc, 0, "PAGE.txt");
+            std::fclose(g_textFile);
+            g_textFile = nullptr;
+        }
+        ExportHtmlPage(window, doc, 0, (dir + "/PAGE").c_str());
+        if (orvane::host::LiveAcquiredPages() != 0 || orvane::host::LiveAcquiredContents() != 0) abort();
+        orvane::host::CloseDocument(window);
+    }
+    unlink(path.c_str());
+    unlink((dir + "/PAGE-0001.html").c_str());
+    return 0;
+}
