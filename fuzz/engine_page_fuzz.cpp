@@ -101,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (orvane::host::LiveAcquiredPages() != 0 || orvane::host::LiveAcquiredContents() != 0) abort();
         orvane::host::CloseDocument(window);
     }
+    // MuPDF keeps what it may use again (fonts, glyphs) in its store; emptied,
+    // each run frees what it took, and the leak check need not scan the heap
+    // after every input.
+    fz_empty_store(orvane::host::HostContext());
     unlink(path.c_str());
     unlink((dir + "/PAGE-0001.html").c_str());
     return 0;
