@@ -20,43 +20,23 @@
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"
+#include "one_page_pdf.h"
 #include "plugin_entry.h"
 
 namespace {
 
 const char* const kFonts[] = {"Helvetica", "Times-Roman", "Courier", "Helvetica-Bold", "Times-Italic", "Symbol"};
 
-// A one-page PDF around `content`, with a correct cross-reference table so
-// MuPDF needs no repair to find the page.
+// The page around `content`: the fonts as /F1 to /F6, two colour spaces.
 std::string PdfAround(const uint8_t* content, size_t size) {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << "
-        "/F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R /F6 10 0 R >> /ColorSpace << /CS0 /DeviceCMYK "
-        "/CS1 /DeviceRGB >> >> >>",
-        "<< /Length " + std::to_string(size) + " >>\nstream\n" +
-            std::string(reinterpret_cast<const char*>(content), size) + "\nendstream",
-    };
+    std::vector<std::string> fonts;
     for (const char* font : kFonts)
-        objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
-                          (std::string(font) == "Symbol" ? "" : " /Encoding /WinAnsiEncoding") + " >>");
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+        fonts.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
+                        (std::string(font) == "Symbol" ? "" : " /Encoding /WinAnsiEncoding") + " >>");
+    return fixture::OnePagePdf(std::string(reinterpret_cast<const char*>(content), size), "",
+                               "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R /F6 10 0 R >> "
+                               "/ColorSpace << /CS0 /DeviceCMYK /CS1 /DeviceRGB >>",
+                               fonts);
 }
 
 // The host with the plug-in linked in, started once, and a folder of this
