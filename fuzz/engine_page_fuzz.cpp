@@ -20,8 +20,8 @@
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"
-#include "one_page_pdf.h"
 #include "plugin_entry.h"
+#include "raw_pdf.h"
 
 namespace {
 
@@ -29,14 +29,19 @@ const char* const kFonts[] = {"Helvetica", "Times-Roman", "Courier", "Helvetica-
 
 // The page around `content`: the fonts as /F1 to /F6, two colour spaces.
 std::string PdfAround(const uint8_t* content, size_t size) {
-    std::vector<std::string> fonts;
+    fixture::RawPdf pdf;
+    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    pdf.objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    pdf.objects[3] =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R "
+        "/F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R /F6 10 0 R >> /ColorSpace << /CS0 /DeviceCMYK /CS1 /DeviceRGB "
+        ">> >> >>";
+    pdf.objects[4] = fixture::StreamBody(std::string(reinterpret_cast<const char*>(content), size));
+    int number = 5;
     for (const char* font : kFonts)
-        fonts.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
-                        (std::string(font) == "Symbol" ? "" : " /Encoding /WinAnsiEncoding") + " >>");
-    return fixture::OnePagePdf(std::string(reinterpret_cast<const char*>(content), size), "",
-                               "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R /F6 10 0 R >> "
-                               "/ColorSpace << /CS0 /DeviceCMYK /CS1 /DeviceRGB >>",
-                               fonts);
+        pdf.objects[number++] = std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + font +
+                                (std::string(font) == "Symbol" ? "" : " /Encoding /WinAnsiEncoding") + " >>";
+    return pdf.Bytes();
 }
 
 // The host with the plug-in linked in, started once, and a folder of this

@@ -10,6 +10,7 @@
 
 #include "content_procs.h"
 #include "host_document.h"
+#include "orvane_lock.h"
 #include "win32_driver.h"
 #include "windows.h"
 #include "words_finder.h"
@@ -21,6 +22,7 @@ namespace drv = ::win32::driver;
 
 const char kExportDialog[] = "Export Pages";
 const char kSaveDialog[] = "Save As";
+const char kAboutDialogStart[] = "About ";
 const char kProgressCaptionStart[] = "Progressing page ";
 const char kCopyProtectedNote[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
@@ -66,6 +68,7 @@ struct ScriptedUser::Impl {
     size_t next = 0;
 
     std::string lastBox;          // caption and text of the last message box
+    OutputLock outputLock;        // held from the save dialog to the end of the run
 
     drv::Agent previousAgent;
     int observer = 0;
@@ -138,6 +141,7 @@ struct ScriptedUser::Impl {
         next = 0;
         if (dialogCaption == kExportDialog) PlanExportPages();
         else if (dialogCaption == kSaveDialog) PlanSaveAs();
+        else if (dialogCaption.compare(0, sizeof kAboutDialogStart - 1, kAboutDialogStart) == 0) PlanAbout();
         // Any other dialog gets no answer, so its loop cancels it.
     }
 
@@ -216,7 +220,42 @@ struct ScriptedUser::Impl {
                 return ReplaceText(name);
             });
         }
+        steps.push_back([this](HWND d) { return ClaimOutput(d); });
         steps.push_back([this](HWND d) { return ClickControl(d, "Save", "Button"); });
+    }
+
+    // Another run writing the same files now would mix them with this run's:
+    // this run is refused before it writes anything.
+    bool ClaimOutput(HWND d) {
+        HWND field = FieldAfter(d, "File name:");
+        if (!field) return false;
+        std::string folder, key;
+        if (!OutputOfSaveName(drv::Text(field), answers.format, &folder, &key)) return true;
+        if (outputLock.Acquire(folder, key) != OutputLock::Claim::Busy) return true;
+        Complain("another orvane run is writing \"" + OneLine(drv::Text(field)) +
+                 "\" at this moment; try again when it has finished");
+        return false;
+    }
+
+    // The About box is read, as a person reads it, and closed with its OK.
+    void PlanAbout() {
+        steps.push_back([this](HWND d) {
+            Print(Flatten(dialogCaption) + ": " + Flatten(Contents(d)));
+            return true;
+        });
+        steps.push_back([this](HWND d) { return ClickControl(d, "OK", "Button"); });
+    }
+
+    // The labels of a dialog in their order, then its buttons in brackets.
+    static std::string Contents(HWND d) {
+        std::string labels, buttons;
+        for (HWND child : drv::Children(d)) {
+            if (!IsWindowVisible(child)) continue;
+            std::string text = drv::Text(child);
+            if (SameClass(child, "Static") && !text.empty()) labels += (labels.empty() ? "" : ", ") + text;
+            else if (SameClass(child, "Button")) buttons += " [" + text + "]";
+        }
+        return labels + buttons;
     }
 
     // ---- watching -------------------------------------------------------

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the image readers, of the host's PDF handling
-# and command line, and of the plug-in's page engine (clang, ASan + UBSan), seeds
-# each from the conformance suites, the examples or page contents of its own,
-# and runs them side by side for a bounded time; fails when a target finds a
-# crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
+# Builds the libFuzzer targets of the image readers, of the image transforms, of
+# the host's PDF handling and command line, and of the plug-in's page engine
+# (clang, ASan + UBSan), seeds each from the conformance suites, the examples or
+# page contents of its own, and runs them side by side for a bounded time; fails
+# when a target finds a crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -26,14 +26,15 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_TESTS=OFF >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_host_pdf fuzz_command_line \
-  fuzz_engine_page
+cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_transform \
+  fuzz_host_pdf fuzz_command_line fuzz_engine_page
 
 declare -A seeds=(
   [bmp]="bmpsuite/*/*.bmp"
   [png]="pngsuite/*.png"
   [jpeg]="jpeg/*.jpg"
   [ico]="ico/*.ico"
+  [transform]="bmpsuite/*/*.bmp pngsuite/*.png jpeg/*.jpg ico/*.ico"
 )
 mkdir -p "$dir/corpus/host_pdf"
 cp -n examples/*.pdf fuzz/regressions/host_pdf/* "$dir/corpus/host_pdf/" 2>/dev/null || true
@@ -41,14 +42,17 @@ cp -n examples/*.pdf fuzz/regressions/host_pdf/* "$dir/corpus/host_pdf/" 2>/dev/
 # and colours, rules, rectangles and curves.
 mkdir -p "$dir/corpus/engine_page"
 cp -n fuzz/seeds/engine_page/* "$dir/corpus/engine_page/" 2>/dev/null || true
-targets=(bmp png jpeg ico host_pdf command_line engine_page)
 pids=()
-for format in "${targets[@]}"; do
+formats=(bmp png jpeg ico transform host_pdf command_line engine_page)
+for format in "${formats[@]}"; do
   corpus="$dir/corpus/$format"
   mkdir -p "$corpus" "$dir/artifacts"
   if [ -n "$testdata" ]; then
-    # shellcheck disable=SC2086
-    for f in "$testdata"/${seeds[$format]:-none}; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+    read -ra patterns <<<"${seeds[$format]:-none}"
+    for pattern in "${patterns[@]}"; do
+      # shellcheck disable=SC2086
+      for f in "$testdata"/$pattern; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+    done
   fi
   # Each target runs in a scratch folder of its own: the engine writes its
   # temporary files into the current directory.
@@ -63,7 +67,6 @@ for format in "${targets[@]}"; do
 done
 
 status=0
-formats=("${targets[@]}")
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
     echo "fuzz_${formats[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/fuzz_${formats[$i]}.log" || true)"

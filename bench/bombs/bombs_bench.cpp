@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench_process.h"
-#include "one_page_pdf.h"
 #include "pdf_fixture.h"
+#include "raw_pdf.h"
 
 namespace {
 
@@ -32,8 +32,15 @@ std::string DeflatedPagePdf(const std::string& content) {
     compress2(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(content.data()),
               uLong(content.size()), 9);
     packed.resize(size);
-    return fixture::OnePagePdf(packed, "/FlateDecode", "/Font << /F1 5 0 R >>",
-                               {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+    fixture::RawPdf pdf;
+    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    pdf.objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    pdf.objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                     "/Resources << /Font << /F1 5 0 R >> >> >>";
+    pdf.objects[4] = "<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                     "\nendstream";
+    pdf.objects[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    return pdf.Bytes();
 }
 
 std::string Repeated(const std::string& text, size_t times) {
