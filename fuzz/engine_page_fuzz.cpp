@@ -5,7 +5,6 @@
 // (words, text layout, rules, regions, spans, the page document). Nothing may
 // crash, hang or leak, and every page and page content the engine acquires
 // goes back to the host.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,28 +43,29 @@ std::string PdfAround(const uint8_t* content, size_t size) {
     return pdf.Bytes();
 }
 
-// The host with the plug-in linked in, started once, and a folder of this
-// process's own for the document and the pages written. (The engine writes
-// its temporary and diagnostic files into the current directory:
-// scripts/fuzz.sh runs this target in a scratch folder.)
+// The host with the plug-in linked in, started once. The document and the
+// page written are named after this process in the current directory, where
+// the engine writes its temporary and diagnostic files too: scripts/fuzz.sh
+// runs this target in a scratch folder.
 const std::string& StartOnce() {
-    static std::string dir;
-    if (!dir.empty()) return dir;
-    dir = "/tmp/orvane-engine-fuzz-" + std::to_string(getpid());
-    mkdir(dir.c_str(), 0700);
+    static std::string base;
+    if (!base.empty()) return base;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) abort();
+    base = std::string(cwd) + "/engine-page-" + std::to_string(getpid());
     orvane::host::StartHost();
     orvane::host::SetWarningSink([](const std::string&) {});
     orvane::host::SetAlertSink([](const orvane::host::AlertRecord&) {});
     std::string error;
     if (!orvane::host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)", &error)) abort();
-    return dir;
+    return base;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& dir = StartOnce();
-    const std::string path = dir + "/page.pdf";
+    const std::string& base = StartOnce();
+    const std::string path = base + ".pdf";
     const std::string pdf = PdfAround(data, size);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fclose(g_textFile);
             g_textFile = nullptr;
         }
-        ExportHtmlPage(window, doc, 0, (dir + "/PAGE").c_str());
+        ExportHtmlPage(window, doc, 0, base.c_str());
         if (orvane::host::LiveAcquiredPages() != 0 || orvane::host::LiveAcquiredContents() != 0) abort();
         orvane::host::CloseDocument(window);
     }
@@ -91,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // after every input.
     fz_empty_store(orvane::host::HostContext());
     unlink(path.c_str());
-    unlink((dir + "/PAGE-0001.html").c_str());
+    unlink((base + "-0001.html").c_str());
     return 0;
 }
