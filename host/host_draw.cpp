@@ -68,7 +68,6 @@ bool Render(PDPage page, const fz_matrix& ctm, int width, int height, int stride
 // host draws the whole page into the whole bitmap at once.
 void PageDrawContentsToWindow(PDPage page, HWND, HDC dc, ASBool, ASFixedMatrix* matrix,
                               ASFixedRect*, CancelProc, void*) {
-    EnterOperation("PDPageDrawContentsToWindow");
     if (!IsLivePage(page) || !matrix) {
         Warn("PDPageDrawContentsToWindow without an acquired page or a matrix");
         return;
@@ -104,8 +103,7 @@ void PageDrawContentsToWindow(PDPage page, HWND, HDC dc, ASBool, ASFixedMatrix* 
 }  // namespace
 
 void RegisterDrawProcs() {
-    SetHostProc(HFT_NAME_PDMODEL, PDPageDrawContentsToWindowSEL,
-                reinterpret_cast<void*>(&PageDrawContentsToWindow));
+    Implement<op::PDPageDrawContentsToWindow>(&PageDrawContentsToWindow);
 }
 
 }  // namespace orvane::host

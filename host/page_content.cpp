@@ -199,31 +199,16 @@ void ForgetPageContent(PDPage page) {
     registry.byPage.erase(found);
 }
 
-namespace {
-
-// Each entry is checked against its table's prototype before it goes in.
-template <typename Proto>
-void* Entry(Proto proc) {
-    return reinterpret_cast<void*>(proc);
-}
-
-}  // namespace
-
 void RegisterPageContentProcs() {
-    const char* page = HFT_NAME_PAGEPDECONTENT;
-    const char* edit = HFT_NAME_PDFEDITREAD;
-    SetHostProc(page, PDPageAcquirePDEContentSEL,
-                Entry<PDPageAcquirePDEContentPROTO>(AcquirePDEContent));
-    SetHostProc(page, PDPageReleasePDEContentSEL,
-                Entry<PDPageReleasePDEContentPROTO>(ReleasePDEContent));
-    SetHostProc(edit, PDEContentGetNumElemsSEL,
-                Entry<PDEContentGetNumElemsPROTO>(ContentGetNumElems));
-    SetHostProc(edit, PDEContentGetElemSEL, Entry<PDEContentGetElemPROTO>(ContentGetElem));
-    SetHostProc(edit, PDEElementGetBBoxSEL, Entry<PDEElementGetBBoxPROTO>(ElementGetBBox));
-    SetHostProc(edit, PDEElementGetGStateSEL, Entry<PDEElementGetGStatePROTO>(ElementGetGState));
-    SetHostProc(edit, PDEPathGetDataSEL, Entry<PDEPathGetDataPROTO>(PathGetData));
-    SetHostProc(edit, PDEObjectGetTypeSEL, Entry<PDEObjectGetTypePROTO>(ObjectGetType));
-    SetHostProc(edit, PDETextRunTestRectSEL, Entry<PDETextRunTestRectPROTO>(TextRunTestRect));
+    Implement<op::PDPageAcquirePDEContent>(&AcquirePDEContent);
+    Implement<op::PDPageReleasePDEContent>(&ReleasePDEContent);
+    Implement<op::PDEContentGetNumElems>(&ContentGetNumElems);
+    Implement<op::PDEContentGetElem>(&ContentGetElem);
+    Implement<op::PDEElementGetBBox>(&ElementGetBBox);
+    Implement<op::PDEElementGetGState>(&ElementGetGState);
+    Implement<op::PDEPathGetData>(&PathGetData);
+    Implement<op::PDEObjectGetType>(&ObjectGetType);
+    Implement<op::PDETextRunTestRect>(&TextRunTestRect);
 }
 
 }  // namespace orvane::host
