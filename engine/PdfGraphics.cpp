@@ -12,7 +12,6 @@
 #include "PdfPage.h"
 #include "host_calls.h"
 
-#include "plugin_state.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "orvane_script.h"
 #include "win32_codepage.h"
 #include "windows.h"
+#include "win32_screen.h"
 
 namespace orvane::host {
 namespace {

@@ -4,7 +4,6 @@
 #include "Aboutdlg.h"
 #include "host_calls.h"
 #include "plugin_entry.h"
-#include "plugin_state.h"
 
 ASExtension g_extensionId;
 HFT Core;

@@ -3,6 +3,7 @@
 // only from plug-in code; the tables are the plug-in's module state.
 #pragma once
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,22 @@ extern HFT AcroView;
 extern HFT PDSWrite;
 extern HFT PDSRead;
 extern HFT Win;
+
+// The plug-in's extension, as the host handed it over at set-up.
+extern ASExtension g_extensionId;
+
+// A host exception frame: a C runtime jump buffer on the guarded function's
+// stack, pushed on the host with RestoreFrame (as a plain address) and popped
+// once on either path:
+//     HostExceptionFrame frame;
+//     ASPushExceptionFrame(&frame, &RestoreFrame);
+//     if (setjmp(frame) == 0) { ...guarded calls...; ASPopExceptionFrame(); }
+//     else { ASPopExceptionFrame(); ...the host raised... }
+// Nothing whose destructor must run may live between the push and the pop.
+typedef std::jmp_buf HostExceptionFrame;
+
+// The host's way back into a frame: jumps to its setjmp with the value 1.
+[[noreturn]] void RestoreFrame(void* frame);
 
 [[noreturn]] inline void HostSelectorTrap(HFT table, unsigned selector) {
     std::fprintf(stderr, "host trap: table %s has no procedure at selector %u\n",

@@ -6,7 +6,6 @@
 #include "PdfGraphics.h"
 #include "html_fake_host.h"
 
-extern ASExtension g_extensionId;
 
 using namespace htmlhost;
 

@@ -25,6 +25,8 @@
 #include "pdf_fixture.h"
 #include "run_orvane.h"
 #include "plugin_entry.h"
+#include "win32_screen.h"
+#include "win32_test_hooks.h"
 
 namespace host = orvane::host;
 

@@ -16,6 +16,7 @@
 #include "pdf_fixture.h"
 #include "plugin_entry.h"
 #include "win32_driver.h"
+#include "win32_resource_registry.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "orvane_script.h"
 #include "pdf_fixture.h"
 #include "plugin_entry.h"
-#include "plugin_state.h"
 #include "win32_driver.h"
 #include "windows.h"
 

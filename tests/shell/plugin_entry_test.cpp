@@ -9,7 +9,6 @@
 #include "pdf_fixture.h"
 #include "Progress.h"
 #include "plugin_entry.h"
-#include "plugin_state.h"
 
 namespace {
 

@@ -65,12 +65,3 @@ WIN32_API BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int
                       DWORD rop);
 
 }  // extern "C"
-
-namespace win32 {
-
-// GDI objects and device contexts alive now (tests check that a user deletes
-// what it made; the stock bitmap is not counted).
-WIN32_API int LiveGdiObjects();
-WIN32_API int LiveDeviceContexts();
-
-}  // namespace win32
