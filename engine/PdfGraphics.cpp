@@ -1,6 +1,7 @@
 // Page graphics: a walk over the page's drawing content that turns straight line
-// segments into rules and other paths into picture-region candidates, then
-// drops the candidates that enclose a word or that text hits.
+// segments and hairline rectangles into rules, and other paths, form XObjects,
+// images and shadings into picture-region candidates, then drops the
+// candidates that enclose a word or that text hits.
 #include "PdfGraphics.h"
 
 #include <cstdio>
@@ -48,6 +49,34 @@ void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from
         rule.release();
 }
 
+// Office programs draw table grid lines as filled rectangles a pixel or two
+// thick: such a rectangle is a rule of its own thickness, not a picture.
+const int kThinRectPixels = 2;
+
+// Makes a rule of a rectangle at most kThinRectPixels thick in the device
+// space; false (and no rule) for a thicker one.
+bool AddThinRectRule(CPdfList* divs, AVPageView view, ASFixedPoint corner, ASFixed width, ASFixed height) {
+    const ASFixedPoint opposite = {corner.h + width, corner.v + height};
+    AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    AVPageViewPointToDevice(view, &corner, &x1, &y1);
+    AVPageViewPointToDevice(view, &opposite, &x2, &y2);
+    const int left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+    const int top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
+    const int across = right - left, down = bottom - top;
+    if (across > kThinRectPixels && down > kThinRectPixels)
+        return false;
+    std::unique_ptr<pdfimage> rule(new pdfimage);
+    const AVDevCoord l = static_cast<AVDevCoord>(left), t = static_cast<AVDevCoord>(top);
+    if (down <= across)
+        rule->m_html = BuildRuleHtml(l, t, static_cast<AVDevCoord>(right), t, down > 0 ? down : 1);
+    else
+        rule->m_html = BuildRuleHtml(l, t, l, static_cast<AVDevCoord>(bottom), across > 0 ? across : 1);
+    const int before = divs->GetCount();
+    if (divs->Add(rule.get()) != before)
+        rule.release();
+    return true;
+}
+
 // Walks one path's data. Returns true when it held a line segment; each one
 // that has a starting point has become a rule in `divs`. An operation cut off
 // by the end of the data ends the walk like an unknown code.
@@ -70,12 +99,25 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElemen
             sawLine = true;
             if (havePoint)
                 AddRule(divs, path, view, current, point);
+        } else if (code == kPDERect &&
+                   AddThinRectRule(divs, view, point, WordAt(data, offset + 12), WordAt(data, offset + 16))) {
+            sawLine = true;
         }
         current = point;
         havePoint = true;
         offset += need;
     }
     return sawLine;
+}
+
+// Figures (form XObjects), photos (images) and shadings are drawing as much
+// as a path without line segments: their painted areas are candidate regions.
+bool IsPictureElement(ASInt32 type) { return type == kPDEForm || type == kPDEImage || type == kPDEShading; }
+
+void AddElementRegion(CPdfPage* page, PDEElement element) {
+    std::unique_ptr<ASFixedRect> region(ElementRegion(element));
+    page->m_regions->Add(region.get());
+    region.release();
 }
 
 void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
@@ -91,11 +133,8 @@ void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
             const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
             sawLine = WalkPath(data, got < size ? got : size, page->m_divs, path, view);
         }
-        if (!sawLine) {
-            std::unique_ptr<ASFixedRect> region(ElementRegion(path));
-            page->m_regions->Add(region.get());
-            region.release();
-        }
+        if (!sawLine)
+            AddElementRegion(page, path);
     } catch (...) {
         ASfree(data);
         throw;
@@ -143,8 +182,11 @@ void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
 
     for (ASInt32 i = 0; i < count; ++i) {
         PDEElement element = PDEContentGetElem(content, i);
-        if (PDEObjectGetType(element) == kPDEPath)
+        const ASInt32 type = PDEObjectGetType(element);
+        if (type == kPDEPath)
             CollectPath(page, element, view);
+        else if (IsPictureElement(type))
+            AddElementRegion(page, element);
     }
 
     // Each candidate's device box is made once: the host's conversion gives

@@ -119,7 +119,7 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
     page->BuildSpans();
     ASSERT_EQ(page->m_styles->GetCount(), 1);
     // 12 points at 65536/51000 pixels per point.
-    const std::string rule = "{font-style:normal;font-size:15px;font-face:Helvetica;color:#000000}";
+    const std::string rule = "{font-style:normal;font-weight:normal;font-size:15px;font-family:'Helvetica',sans-serif;color:#000000}";
     EXPECT_STREQ(static_cast<wordstyle*>(page->m_styles->GetAt(0))->m_rule, rule.c_str());
     ASSERT_EQ(page->m_spans->GetCount(), 1);
     const std::string spanCss = ".ps0{position:absolute;top:" + std::to_string(first.top) +
