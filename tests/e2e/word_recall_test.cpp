@@ -131,6 +131,22 @@ Document Contents() {
     return {"contents", {Content(c.str())}};
 }
 
+std::vector<Document> Corpus() { return {Paper(), Card(), Sheet(), Office(), Listing(), Contents()}; }
+
+// Writes the document as DOC.pdf into `dir` and exports it with the real
+// binary in `format` to DOC`extension`; the PDF's name, "" when the export
+// failed (a test failure).
+std::string Export(const std::string& dir, const Document& doc, const char* format, const char* extension) {
+    fixture::Pdf pdf;
+    pdf.pages = doc.pages;
+    const std::string file = std::string(doc.name) + ".pdf";
+    fixture::WritePdf(pdf, dir + "/" + file);
+    const fixture::OrvaneRun run =
+        fixture::RunOrvane(dir, {"-q", "-f", format, "-o", std::string(doc.name) + extension, file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.status == 0 ? file : std::string();
+}
+
 bool HavePeer(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -207,16 +223,10 @@ protected:
 };
 
 TEST_F(WordRecall, TextExportMatchesTheBetterPeerOnEveryDocument) {
-    const Document docs[] = {Paper(), Card(), Sheet(), Office(), Listing(), Contents()};
-    for (const Document& doc : docs) {
+    for (const Document& doc : Corpus()) {
         SCOPED_TRACE(doc.name);
-        fixture::Pdf pdf;
-        pdf.pages = doc.pages;
-        const std::string file = std::string(doc.name) + ".pdf";
-        fixture::WritePdf(pdf, dir + "/" + file);
-        const fixture::OrvaneRun run =
-            fixture::RunOrvane(dir, {"-q", "-f", "text", "-o", std::string(doc.name) + ".txt", file});
-        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string file = Export(dir, doc, "text", ".txt");
+        if (file.empty()) continue;
         const std::vector<std::string> ours = Words(fixture::ReadFile(dir + "/" + doc.name + ".txt"));
         ASSERT_FALSE(ours.empty());
         Score best;
@@ -232,6 +242,57 @@ TEST_F(WordRecall, TextExportMatchesTheBetterPeerOnEveryDocument) {
         EXPECT_GE(best.recall, 0.98);
         EXPECT_GE(best.precision, 0.98);
     }
+}
+
+// The number after `key` in `text` from `at`, or false when it is not there.
+bool NumberAfter(const std::string& text, size_t at, const std::string& key, int* value) {
+    const size_t pos = text.find(key, at);
+    if (pos == std::string::npos) return false;
+    *value = std::atoi(text.c_str() + pos + key.size());
+    return true;
+}
+
+// The HTML export of the same documents: no span runs backwards, and every
+// rule lies on the page.
+TEST(CorpusHtml, SpansRunForwardAndRulesStayOnThePage) {
+    const std::string dir = fixture::TempDir("corpus-html");
+    for (const Document& doc : Corpus()) {
+        SCOPED_TRACE(doc.name);
+        if (Export(dir, doc, "html", ".html").empty()) continue;
+        std::string base = doc.name;
+        std::transform(base.begin(), base.end(), base.begin(), ::toupper);
+        const std::string html = fixture::ReadFile(dir + "/" + base + "-0001.html");
+        ASSERT_FALSE(html.empty());
+        int height = 0, width = 0;
+        ASSERT_TRUE(NumberAfter(html, 0, ".pagesize{position:absolute;top:0px;left:0px;height:", &height));
+        ASSERT_TRUE(NumberAfter(html, html.find(".pagesize"), "width:", &width));
+        for (size_t at = html.find(".ps"); at != std::string::npos; at = html.find(".ps", at + 1)) {
+            int w = 0;
+            ASSERT_TRUE(NumberAfter(html, at, "width:", &w));
+            EXPECT_GE(w, 0) << html.substr(at, html.find('\n', at) - at);
+        }
+        int rules = 0;
+        for (size_t at = html.find("<DIV STYLE=\""); at != std::string::npos; at = html.find("<DIV STYLE=\"", at + 1)) {
+            const std::string div = html.substr(at, html.find('\n', at) - at);
+            SCOPED_TRACE(div);
+            int top = 0, left = 0, extent = 0;
+            ASSERT_TRUE(NumberAfter(div, 0, "top:", &top));
+            ASSERT_TRUE(NumberAfter(div, 0, "left:", &left));
+            const bool horizontal = NumberAfter(div, 0, ";width:", &extent);
+            if (!horizontal) {
+                ASSERT_TRUE(NumberAfter(div, 0, "height:", &extent));
+            }
+            EXPECT_GE(top, 0);
+            EXPECT_GE(left, 0);
+            EXPECT_LE((horizontal ? left : top) + extent, horizontal ? width : height);
+            EXPECT_LE(horizontal ? top : left, horizontal ? height : width);
+            ++rules;
+        }
+        if (std::string(doc.name) == "sheet") {
+            EXPECT_EQ(rules, 28) << "every grid line of the spreadsheet is a rule";
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
