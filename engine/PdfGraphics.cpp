@@ -4,6 +4,7 @@
 // candidates that enclose a word or that text hits.
 #include "PdfGraphics.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,14 @@ ASFixedRect* ElementRegion(PDEElement element) {
     return box;
 }
 
+void AppendRule(CPdfList* divs, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
+    std::unique_ptr<pdfimage> rule(new pdfimage);
+    rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
+    const int before = divs->GetCount();
+    if (divs->Add(rule.get()) != before)
+        rule.release();
+}
+
 void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from, ASFixedPoint to) {
     PDEGraphicState state;
     std::memset(&state, 0, sizeof state);
@@ -41,12 +50,7 @@ void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     AVPageViewPointToDevice(view, &from, &x1, &y1);
     AVPageViewPointToDevice(view, &to, &x2, &y2);
-
-    std::unique_ptr<pdfimage> rule(new pdfimage);
-    rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
-    const int before = divs->GetCount();
-    if (divs->Add(rule.get()) != before)
-        rule.release();
+    AppendRule(divs, x1, y1, x2, y2, width);
 }
 
 // Office programs draw table grid lines as filled rectangles a pixel or two
@@ -55,25 +59,26 @@ const int kThinRectPixels = 2;
 
 // Makes a rule of a rectangle at most kThinRectPixels thick in the device
 // space; false (and no rule) for a thicker one.
+// The sum of two user-space values, kept within the 16.16 range.
+ASFixed FixedSum(ASFixed a, ASFixed b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<ASFixed>(sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum));
+}
+
 bool AddThinRectRule(CPdfList* divs, AVPageView view, ASFixedPoint corner, ASFixed width, ASFixed height) {
-    const ASFixedPoint opposite = {corner.h + width, corner.v + height};
+    const ASFixedPoint opposite = {FixedSum(corner.h, width), FixedSum(corner.v, height)};
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     AVPageViewPointToDevice(view, &corner, &x1, &y1);
     AVPageViewPointToDevice(view, &opposite, &x2, &y2);
-    const int left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
-    const int top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
+    const AVDevCoord left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+    const AVDevCoord top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
     const int across = right - left, down = bottom - top;
     if (across > kThinRectPixels && down > kThinRectPixels)
         return false;
-    std::unique_ptr<pdfimage> rule(new pdfimage);
-    const AVDevCoord l = static_cast<AVDevCoord>(left), t = static_cast<AVDevCoord>(top);
     if (down <= across)
-        rule->m_html = BuildRuleHtml(l, t, static_cast<AVDevCoord>(right), t, down > 0 ? down : 1);
+        AppendRule(divs, left, top, right, top, down > 0 ? down : 1);
     else
-        rule->m_html = BuildRuleHtml(l, t, l, static_cast<AVDevCoord>(bottom), across > 0 ? across : 1);
-    const int before = divs->GetCount();
-    if (divs->Add(rule.get()) != before)
-        rule.release();
+        AppendRule(divs, left, top, left, bottom, across > 0 ? across : 1);
     return true;
 }
 
@@ -176,6 +181,19 @@ void DropRegionsHitByText(PDEContent content, ASInt32 count, CPtrArray* regions,
     }
 }
 
+// A photo or figure that bleeds off the page is pictured as far as the page
+// shows it; one wholly off the page is no picture of it. False when nothing of
+// the box is on the page. A page without a device box clips nothing.
+bool ClipToPage(const AVRect& page, AVRect* box) {
+    if (page.right <= page.left || page.bottom <= page.top)
+        return true;
+    if (box->left < page.left) box->left = page.left;
+    if (box->top < page.top) box->top = page.top;
+    if (box->right > page.right) box->right = page.right;
+    if (box->bottom > page.bottom) box->bottom = page.bottom;
+    return box->left < box->right && box->top < box->bottom;
+}
+
 // The walk over an acquired content; the caller releases it.
 void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
     const ASInt32 count = PDEContentGetNumElems(content);
@@ -206,7 +224,7 @@ void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
     std::vector<AVRect*> kept;
     try {
         for (size_t r = 0; r < candidates; ++r)
-            if (keep[r])
+            if (keep[r] && ClipToPage(page->m_deviceBox, &device[r]))
                 kept.push_back(new AVRect(device[r]));
     } catch (...) {
         for (AVRect* box : kept)

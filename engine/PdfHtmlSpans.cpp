@@ -1,8 +1,8 @@
 // HTML export: word styles and the absolutely positioned text spans of a page.
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "PdfHtml.h"
@@ -127,7 +127,7 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
 // family comes from the names of the common fixed-pitch and sans-serif faces;
 // everything else reads as serif, the PDF fonts' default.
 const char* GenericFamily(const std::string& name) {
-    if (HasAny(name, {"courier", "mono", "typewriter", "consol", "cmtt", "fixed", "code"}))
+    if (HasAny(name, {"courier", "mono", "typewriter", "consol", "cmtt", "fixed"}))
         return "monospace";
     if (HasAny(name, {"helvetica", "arial", "sans", "verdana", "tahoma", "calibri", "gothic", "grotesk",
                       "univers", "futura", "segoe", "frutiger", "myriad", "gill", "trebuchet", "geneva",

@@ -30,12 +30,10 @@ void AppendSpaces(std::string& line, int count) {
 int SpacesBefore(int left, int previousRight, size_t lineLength) {
     const int gap = left - previousRight;
     int count = 1;
-    if (gap > 1 && gap < 6.2)
-        count = 1;
-    else if (gap > 1 && gap < 12.4)
-        count = static_cast<int>(gap * kColumnsPerPixel);
-    else if (gap > 1)
+    if (gap >= 12.4)
         count = static_cast<int>(left * kColumnsPerPixel - static_cast<double>(lineLength));
+    else if (gap >= 6.2)
+        count = static_cast<int>(gap * kColumnsPerPixel);
     return count > 0 ? count : 1;
 }
 

@@ -213,6 +213,18 @@ TEST_F(Graphics, FormsImagesAndShadingsAreRegionsLikePaths) {
     EXPECT_EQ(Regions(), (std::vector<std::string>{"100,92,300,292", "400,642,500,692"}));
 }
 
+TEST_F(Graphics, RegionsAreClippedToThePage) {
+    // A photo that bleeds off the bottom left corner, and one wholly off the page.
+    page->m_deviceBox = AVRect{0, 0, 612, 792};
+    for (const ASFixedRect& box : {UserRect(-50, -50, 100, 100), UserRect(700, 0, 800, 100)}) {
+        C().elements.emplace_back();
+        C().elements.back().type = kPDEImage;
+        C().elements.back().bbox = box;
+    }
+    Collect();
+    EXPECT_EQ(Regions(), std::vector<std::string>{"0,692,100,792"});
+}
+
 TEST_F(Graphics, RectangleCornerIsTheNextSegmentsStart) {
     Element& e = Path();
     Rect(e, 10, 10, 100, 50);
