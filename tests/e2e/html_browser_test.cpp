@@ -593,9 +593,28 @@ std::vector<PageSpec> FamilyPages() {
     return pages;
 }
 
+// Whether fontconfig has faces metric-compatible with Helvetica, Times and
+// Courier, which scripts/install-deps.sh installs with the browser.
+bool HaveMetricFonts() {
+    for (const char* families : {"Liberation Sans|Nimbus Sans", "Liberation Serif|Nimbus Roman",
+                                 "Liberation Mono|Nimbus Mono"}) {
+        const std::string command =
+            std::string("fc-list : family 2>/dev/null | grep -qiE '") + families + "'";
+        if (std::system(command.c_str()) != 0) return false;
+    }
+    return true;
+}
+
 // The spans take their words' width in the browser: the style names a family
 // the browser has (or a metric-compatible one), with its weight and slant.
 TEST_F(HtmlInBrowser, SpansAreAsWideAsTheirWordsInTheCommonFamilies) {
+    if (!HaveMetricFonts()) {
+        const char* wanted = std::getenv("ORVANE_BROWSER_TESTS");
+        if (wanted && std::string(wanted) == "1")
+            FAIL() << "ORVANE_BROWSER_TESTS=1 but the metric-compatible fonts are not installed";
+        GTEST_SKIP() << "no fonts metric-compatible with Helvetica, Times and Courier "
+                        "(ORVANE_BROWSER_TESTS=1 scripts/install-deps.sh installs them)";
+    }
     const std::vector<PageSpec> pages = FamilyPages();
     Export(pages);
     if (HasFatalFailure()) return;
