@@ -33,15 +33,45 @@ ASFixedRect* ElementRegion(PDEElement element) {
     return box;
 }
 
-void AppendRule(CPdfList* divs, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
+AVDevCoord Clamp(AVDevCoord v, AVDevCoord low, AVDevCoord high) { return v < low ? low : (v > high ? high : v); }
+
+// Crop marks and bleed lie outside the page: a rule is kept as far as it runs
+// on the page, and left out when it runs beside it. A page without a device
+// box clips nothing. The ends keep their order of drawing.
+bool ClipRuleToPage(const AVRect& page, AVDevCoord* x1, AVDevCoord* y1, AVDevCoord* x2, AVDevCoord* y2) {
+    if (page.right <= page.left || page.bottom <= page.top)
+        return true;
+    if (*y1 == *y2) {
+        if (*y1 < page.top || *y1 >= page.bottom || (*x1 < page.left && *x2 < page.left) ||
+            (*x1 > page.right && *x2 > page.right))
+            return false;
+        *x1 = Clamp(*x1, page.left, page.right);
+        *x2 = Clamp(*x2, page.left, page.right);
+        return true;
+    }
+    // A vertical rule stands at the smaller x, as tall as the segment.
+    const AVDevCoord x = *x1 < *x2 ? *x1 : *x2;
+    if (x < page.left || x >= page.right || (*y1 < page.top && *y2 < page.top) ||
+        (*y1 > page.bottom && *y2 > page.bottom))
+        return false;
+    *y1 = Clamp(*y1, page.top, page.bottom);
+    *y2 = Clamp(*y2, page.top, page.bottom);
+    // Clamped onto one edge it is still vertical, not a horizontal rule.
+    return *y1 != *y2;
+}
+
+void AppendRule(CPdfPage* page, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
+    if (!ClipRuleToPage(page->m_deviceBox, &x1, &y1, &x2, &y2))
+        return;
     std::unique_ptr<pdfimage> rule(new pdfimage);
     rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
+    CPdfList* divs = page->m_divs;
     const int before = divs->GetCount();
     if (divs->Add(rule.get()) != before)
         rule.release();
 }
 
-void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from, ASFixedPoint to) {
+void AddRule(CPdfPage* page, PDEElement path, AVPageView view, ASFixedPoint from, ASFixedPoint to) {
     PDEGraphicState state;
     std::memset(&state, 0, sizeof state);
     PDEElementGetGState(path, &state, sizeof state);
@@ -50,22 +80,22 @@ void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     AVPageViewPointToDevice(view, &from, &x1, &y1);
     AVPageViewPointToDevice(view, &to, &x2, &y2);
-    AppendRule(divs, x1, y1, x2, y2, width);
+    AppendRule(page, x1, y1, x2, y2, width);
 }
 
 // Office programs draw table grid lines as filled rectangles a pixel or two
 // thick: such a rectangle is a rule of its own thickness, not a picture.
 const int kThinRectPixels = 2;
 
-// Makes a rule of a rectangle at most kThinRectPixels thick in the device
-// space; false (and no rule) for a thicker one.
 // The sum of two user-space values, kept within the 16.16 range.
 ASFixed FixedSum(ASFixed a, ASFixed b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<ASFixed>(sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum));
 }
 
-bool AddThinRectRule(CPdfList* divs, AVPageView view, ASFixedPoint corner, ASFixed width, ASFixed height) {
+// Makes a rule of a rectangle at most kThinRectPixels thick in the device
+// space; false (and no rule) for a thicker one.
+bool AddThinRectRule(CPdfPage* page, AVPageView view, ASFixedPoint corner, ASFixed width, ASFixed height) {
     const ASFixedPoint opposite = {FixedSum(corner.h, width), FixedSum(corner.v, height)};
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     AVPageViewPointToDevice(view, &corner, &x1, &y1);
@@ -76,16 +106,16 @@ bool AddThinRectRule(CPdfList* divs, AVPageView view, ASFixedPoint corner, ASFix
     if (across > kThinRectPixels && down > kThinRectPixels)
         return false;
     if (down <= across)
-        AppendRule(divs, left, top, right, top, down > 0 ? down : 1);
+        AppendRule(page, left, top, right, top, down > 0 ? down : 1);
     else
-        AppendRule(divs, left, top, left, bottom, across > 0 ? across : 1);
+        AppendRule(page, left, top, left, bottom, across > 0 ? across : 1);
     return true;
 }
 
 // Walks one path's data. Returns true when it held a line segment; each one
-// that has a starting point has become a rule in `divs`. An operation cut off
+// that has a starting point has become a rule of the page. An operation cut off
 // by the end of the data ends the walk like an unknown code.
-bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElement path, AVPageView view) {
+bool WalkPath(const unsigned char* data, ASUns32 size, CPdfPage* page, PDEElement path, AVPageView view) {
     bool sawLine = false;
     bool havePoint = false;
     ASFixedPoint current = {0, 0};
@@ -103,9 +133,9 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElemen
         if (code == kPDELineTo) {
             sawLine = true;
             if (havePoint)
-                AddRule(divs, path, view, current, point);
+                AddRule(page, path, view, current, point);
         } else if (code == kPDERect &&
-                   AddThinRectRule(divs, view, point, WordAt(data, offset + 12), WordAt(data, offset + 16))) {
+                   AddThinRectRule(page, view, point, WordAt(data, offset + 12), WordAt(data, offset + 16))) {
             sawLine = true;
         }
         current = point;
@@ -136,7 +166,7 @@ void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
     try {
         if (data && size > 0) {
             const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
-            sawLine = WalkPath(data, got < size ? got : size, page->m_divs, path, view);
+            sawLine = WalkPath(data, got < size ? got : size, page, path, view);
         }
         if (!sawLine)
             AddElementRegion(page, path);

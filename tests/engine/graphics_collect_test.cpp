@@ -213,6 +213,35 @@ TEST_F(Graphics, FormsImagesAndShadingsAreRegionsLikePaths) {
     EXPECT_EQ(Regions(), (std::vector<std::string>{"100,92,300,292", "400,642,500,692"}));
 }
 
+TEST_F(Graphics, RulesAreClippedToThePage) {
+    // The page's device box is 0,0 to 612,792; user y 792 is device y 0.
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        std::vector<std::string> rules;
+    } cases[] = {
+        {"inside", 100, 500, 300, 500, {HRule(292, 100, 200, 1)}},
+        {"running off the right", 500, 500, 700, 500, {HRule(292, 500, 112, 1)}},
+        {"running off both sides", -50, 500, 700, 500, {HRule(292, 0, 612, 1)}},
+        {"a crop mark left of the page", -40, 500, -10, 500, {}},
+        {"a crop mark below the page", 100, -20, 200, -20, {}},
+        {"vertical, from above the page", 72, 700, 72, 900, {VRule(0, 72, 92, 1)}},
+        {"vertical, right of the page", 650, 100, 650, 400, {}},
+        {"vertical, wholly above the page", 72, 800, 72, 900, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewPage();
+        page->m_deviceBox = AVRect{0, 0, 612, 792};
+        C().elements.clear();
+        Element& e = Path();
+        MoveTo(e, c.x1, c.y1);
+        LineTo(e, c.x2, c.y2);
+        Collect();
+        EXPECT_EQ(Rules(), c.rules);
+    }
+}
+
 TEST_F(Graphics, RegionsAreClippedToThePage) {
     // A photo that bleeds off the bottom left corner, and one wholly off the page.
     page->m_deviceBox = AVRect{0, 0, 612, 792};
