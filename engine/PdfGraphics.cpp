@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "PdfPage.h"
@@ -20,6 +21,33 @@ namespace {
 // Bytes of one path operation, its code word included.
 const ASUns32 kPointOpBytes = 12;
 const ASUns32 kRectOpBytes = 20;
+
+// A rule as it is drawn: the same rule twice is one DIV. Its HTML follows from
+// these five values alone.
+struct RuleKey {
+    int top, left, bottom, right, width;
+    bool operator==(const RuleKey& o) const {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right && width == o.width;
+    }
+};
+
+struct RuleKeyHash {
+    size_t operator()(const RuleKey& k) const {
+        size_t h = 0;
+        for (int v : {k.top, k.left, k.bottom, k.right, k.width})
+            h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+        return h;
+    }
+};
+
+// What the walk over one page's content keeps besides the page model: the
+// rules made so far and whether the page's limits cut the walk short.
+struct PageWalk {
+    CPdfPage* page;
+    AVPageView view;
+    std::unordered_set<RuleKey, RuleKeyHash> rules;
+    bool cut = false;
+};
 
 ASInt32 WordAt(const unsigned char* data, ASUns32 offset) {
     ASInt32 value;
@@ -60,27 +88,39 @@ bool ClipRuleToPage(const AVRect& page, AVDevCoord* x1, AVDevCoord* y1, AVDevCoo
     return *y1 != *y2;
 }
 
-void AppendRule(CPdfPage* page, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
-    if (!ClipRuleToPage(page->m_deviceBox, &x1, &y1, &x2, &y2))
+// Every rule of the page goes into its DIV list through here: clipped to the
+// page, a rule already there is not added again, and past the page's limit
+// none is.
+void AddRuleItem(PageWalk& walk, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
+    if (!ClipRuleToPage(walk.page->m_deviceBox, &x1, &y1, &x2, &y2))
         return;
+    const RuleKey key = {y1 < y2 ? y1 : y2, x1 < x2 ? x1 : x2, y1 < y2 ? y2 : y1, x1 < x2 ? x2 : x1, width};
+    if (walk.rules.count(key))
+        return;
+    if (walk.rules.size() >= size_t(kMaxPageRules)) {
+        walk.cut = true;
+        return;
+    }
     std::unique_ptr<pdfimage> rule(new pdfimage);
     rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
-    CPdfList* divs = page->m_divs;
+    CPdfList* divs = walk.page->m_divs;
     const int before = divs->GetCount();
-    if (divs->Add(rule.get()) != before)
+    if (divs->Add(rule.get()) != before) {
         rule.release();
+        walk.rules.insert(key);
+    }
 }
 
-void AddRule(CPdfPage* page, PDEElement path, AVPageView view, ASFixedPoint from, ASFixedPoint to) {
+void AddRule(PageWalk& walk, PDEElement path, ASFixedPoint from, ASFixedPoint to) {
     PDEGraphicState state;
     std::memset(&state, 0, sizeof state);
     PDEElementGetGState(path, &state, sizeof state);
     const int width = RuleWidthPixels(state.lineWidth);
 
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    AVPageViewPointToDevice(view, &from, &x1, &y1);
-    AVPageViewPointToDevice(view, &to, &x2, &y2);
-    AppendRule(page, x1, y1, x2, y2, width);
+    AVPageViewPointToDevice(walk.view, &from, &x1, &y1);
+    AVPageViewPointToDevice(walk.view, &to, &x2, &y2);
+    AddRuleItem(walk, x1, y1, x2, y2, width);
 }
 
 // Office programs draw table grid lines as filled rectangles a pixel or two
@@ -95,31 +135,31 @@ ASFixed FixedSum(ASFixed a, ASFixed b) {
 
 // Makes a rule of a rectangle at most kThinRectPixels thick in the device
 // space; false (and no rule) for a thicker one.
-bool AddThinRectRule(CPdfPage* page, AVPageView view, ASFixedPoint corner, ASFixed width, ASFixed height) {
+bool AddThinRectRule(PageWalk& walk, ASFixedPoint corner, ASFixed width, ASFixed height) {
     const ASFixedPoint opposite = {FixedSum(corner.h, width), FixedSum(corner.v, height)};
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    AVPageViewPointToDevice(view, &corner, &x1, &y1);
-    AVPageViewPointToDevice(view, &opposite, &x2, &y2);
+    AVPageViewPointToDevice(walk.view, &corner, &x1, &y1);
+    AVPageViewPointToDevice(walk.view, &opposite, &x2, &y2);
     const AVDevCoord left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     const AVDevCoord top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
     const int across = right - left, down = bottom - top;
     if (across > kThinRectPixels && down > kThinRectPixels)
         return false;
     if (down <= across)
-        AppendRule(page, left, top, right, top, down > 0 ? down : 1);
+        AddRuleItem(walk, left, top, right, top, down > 0 ? down : 1);
     else
-        AppendRule(page, left, top, left, bottom, across > 0 ? across : 1);
+        AddRuleItem(walk, left, top, left, bottom, across > 0 ? across : 1);
     return true;
 }
 
 // Walks one path's data. Returns true when it held a line segment; each one
 // that has a starting point has become a rule of the page. An operation cut off
 // by the end of the data ends the walk like an unknown code.
-bool WalkPath(const unsigned char* data, ASUns32 size, CPdfPage* page, PDEElement path, AVPageView view) {
+bool WalkPath(const unsigned char* data, ASUns32 size, PageWalk& walk, PDEElement path) {
     bool sawLine = false;
     bool havePoint = false;
     ASFixedPoint current = {0, 0};
-    for (ASUns32 offset = 0; offset < size;) {
+    for (ASUns32 offset = 0; offset < size && !walk.cut;) {
         if (size - offset < 4)
             break;
         const ASInt32 code = WordAt(data, offset);
@@ -133,9 +173,9 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfPage* page, PDEElemen
         if (code == kPDELineTo) {
             sawLine = true;
             if (havePoint)
-                AddRule(page, path, view, current, point);
+                AddRule(walk, path, current, point);
         } else if (code == kPDERect &&
-                   AddThinRectRule(page, view, point, WordAt(data, offset + 12), WordAt(data, offset + 16))) {
+                   AddThinRectRule(walk, point, WordAt(data, offset + 12), WordAt(data, offset + 16))) {
             sawLine = true;
         }
         current = point;
@@ -155,7 +195,8 @@ void AddElementRegion(CPdfPage* page, PDEElement element) {
     region.release();
 }
 
-void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
+void CollectPath(PageWalk& walk, PDEElement path) {
+    CPdfPage* page = walk.page;
     const ASUns32 size = PDEPathGetData(path, nullptr, 0);
     unsigned char* data = static_cast<unsigned char*>(ASmalloc(size));
     bool sawLine = false;
@@ -166,7 +207,7 @@ void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
     try {
         if (data && size > 0) {
             const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
-            sawLine = WalkPath(data, got < size ? got : size, page, path, view);
+            sawLine = WalkPath(data, got < size ? got : size, walk, path);
         }
         if (!sawLine)
             AddElementRegion(page, path);
@@ -211,6 +252,14 @@ void DropRegionsHitByText(PDEContent content, ASInt32 count, CPtrArray* regions,
     }
 }
 
+void ReportCutPage(const CPdfPage* page) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "Page %d has more drawing than the HTML export converts; the rest of its drawing is left out.",
+                  page->m_pageNum + 1);
+    AVAlertNote(message);
+}
+
 // A photo or figure that bleeds off the page is pictured as far as the page
 // shows it; one wholly off the page is no picture of it. False when nothing of
 // the box is on the page. A page without a device box clips nothing.
@@ -224,18 +273,24 @@ bool ClipToPage(const AVRect& page, AVRect* box) {
     return box->left < box->right && box->top < box->bottom;
 }
 
-// The walk over an acquired content; the caller releases it.
+// The walk over an acquired content; the caller releases it. A page cut short
+// by its limits is finished with the elements walked until then.
 void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
-    const ASInt32 count = PDEContentGetNumElems(content);
-
-    for (ASInt32 i = 0; i < count; ++i) {
-        PDEElement element = PDEContentGetElem(content, i);
+    PageWalk walk = {page, view, {}, false};
+    const ASInt32 elements = PDEContentGetNumElems(content);
+    const ASInt32 limit = elements < kMaxPageElements ? elements : kMaxPageElements;
+    ASInt32 count = 0;   // elements walked
+    while (count < limit && !walk.cut) {
+        PDEElement element = PDEContentGetElem(content, count++);
         const ASInt32 type = PDEObjectGetType(element);
         if (type == kPDEPath)
-            CollectPath(page, element, view);
+            CollectPath(walk, element);
         else if (IsPictureElement(type))
             AddElementRegion(page, element);
     }
+    walk.rules.clear();
+    if (walk.cut || elements > kMaxPageElements)
+        ReportCutPage(page);
 
     // Each candidate's device box is made once: the host's conversion gives
     // the same box on every call. Dropped candidates are only marked until
