@@ -253,7 +253,7 @@ bool NumberAfter(const std::string& text, size_t at, const std::string& key, int
 }
 
 // The HTML export of the same documents: no span runs backwards, and every
-// rule lies on the page.
+// rule and picture lies on the page.
 TEST(CorpusHtml, SpansRunForwardAndRulesStayOnThePage) {
     const std::string dir = fixture::TempDir("corpus-html");
     for (const Document& doc : Corpus()) {
@@ -290,6 +290,26 @@ TEST(CorpusHtml, SpansRunForwardAndRulesStayOnThePage) {
         }
         if (std::string(doc.name) == "sheet") {
             EXPECT_EQ(rules, 28) << "every grid line of the spreadsheet is a rule";
+        }
+        // Every picture on the page: its position rule and its IMG's height.
+        int pictures = 0;
+        size_t img = html.find("<IMG ");
+        for (size_t at = html.find(".im"); at != std::string::npos && img != std::string::npos;
+             at = html.find(".im", at + 1), img = html.find("<IMG ", img + 1)) {
+            SCOPED_TRACE(html.substr(at, html.find('\n', at) - at));
+            int top = 0, left = 0, w = 0, h = 0;
+            ASSERT_TRUE(NumberAfter(html, at, "top:", &top));
+            ASSERT_TRUE(NumberAfter(html, at, "left:", &left));
+            ASSERT_TRUE(NumberAfter(html, at, "width:", &w));
+            ASSERT_TRUE(NumberAfter(html, img, "HEIGHT=", &h));
+            EXPECT_GE(top, 0);
+            EXPECT_GE(left, 0);
+            EXPECT_LE(left + w, width);
+            EXPECT_LE(top + h, height);
+            ++pictures;
+        }
+        if (std::string(doc.name) == "office") {
+            EXPECT_EQ(pictures, 1) << "the photo is a picture";
         }
     }
     std::filesystem::remove_all(dir);
