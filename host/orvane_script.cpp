@@ -320,7 +320,7 @@ struct ScriptedUser::Impl {
 
     // A file as the user reaches it from where the run started.
     std::string Shown(const std::string& folder, const std::string& name) const {
-        std::string path = folder + "/" + name;
+        std::string path = (folder == "/" ? "" : folder) + "/" + name;
         if (folder == startFolder) path = name;
         else if (folder.compare(0, startFolder.size() + 1, startFolder + "/") == 0)
             path = path.substr(startFolder.size() + 1);

@@ -560,18 +560,55 @@ TEST_F(ExportCommandTest, TheStatusOfARunComesFromWhatItShowed) {
     }
 }
 
+// A document of 10000 pages, made without writing 10000 page objects: one
+// page, reached through a page tree of 100 nodes of 100 kids each, where every
+// node is the same node and every kid the same page.
+void WriteTenThousandPages(const std::string& path) {
+    fixture::Pdf pdf;
+    pdf.pages = {fixture::TextPage("the only page")};
+    fixture::WritePdf(pdf, path + ".one");
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    ASSERT_NE(ctx, nullptr);
+    pdf_document* doc = nullptr;
+    fz_var(doc);
+    bool written = false;
+    fz_try(ctx) {
+        doc = pdf_open_document(ctx, (path + ".one").c_str());
+        pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+        pdf_obj* page = pdf_array_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Kids)), 0);
+        pdf_obj* node = pdf_add_new_dict(ctx, doc, 4);
+        pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_dict_put(ctx, node, PDF_NAME(Parent), root);
+        pdf_dict_put_int(ctx, node, PDF_NAME(Count), 100);
+        pdf_obj* pageKids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), 100);
+        pdf_obj* nodeKids = pdf_dict_put_array(ctx, root, PDF_NAME(Kids), 100);
+        for (int i = 0; i < 100; ++i) {
+            pdf_array_push(ctx, pageKids, page);
+            pdf_array_push(ctx, nodeKids, node);
+        }
+        pdf_dict_put(ctx, page, PDF_NAME(Parent), node);
+        pdf_dict_put_int(ctx, root, PDF_NAME(Count), 10000);
+        pdf_drop_obj(ctx, node);
+        pdf_save_document(ctx, doc, path.c_str(), &pdf_default_write_options);
+        written = true;
+    }
+    fz_always(ctx) pdf_drop_document(ctx, doc);
+    fz_catch(ctx) ADD_FAILURE() << fz_caught_message(ctx);
+    fz_drop_context(ctx);
+    EXPECT_TRUE(written);
+}
+
 // Page numbers above 9999 keep all their digits in the HTML file's name.
 TEST_F(ExportCommandTest, APageNumberAbove9999KeepsAllItsDigits) {
-    fixture::Pdf pdf;
-    pdf.pages.assign(10000, fixture::Page{});
-    pdf.pages.back() = fixture::TextPage("the last page");
-    fixture::WritePdf(pdf, dir + "/long.pdf");
+    WriteTenThousandPages(dir + "/long.pdf");
     host::OpenResult opened = host::OpenDocument(dir + "/long.pdf");
     ASSERT_NE(opened.doc, nullptr) << opened.error;
+    ASSERT_EQ(host::PageCountOf(host::DocumentOf(opened.doc)), 10000);
     ExportHtmlPage(opened.doc, host::DocumentOf(opened.doc), 9999, "REPORT");
-    EXPECT_NE(fixture::ReadFile(dir + "/REPORT-10000.html").find("the last page"), std::string::npos);
+    EXPECT_NE(fixture::ReadFile(dir + "/REPORT-10000.html").find("the only page"), std::string::npos);
     EXPECT_EQ(host::LeftAcquired(), "");
 }
+
 }  // namespace
 
 namespace {
