@@ -393,6 +393,7 @@ void ClosePdf(PDDoc doc) {
         DropPage(page);
     }
     ForgetFile(doc);
+    ForgetBookmarks(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
     DropPdf(ctx, doc->pdf);
