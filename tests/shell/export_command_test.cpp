@@ -570,8 +570,9 @@ void WriteTenThousandPages(const std::string& path) {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
     ASSERT_NE(ctx, nullptr);
     pdf_document* doc = nullptr;
-    fz_var(doc);
     bool written = false;
+    fz_var(doc);
+    fz_var(written);
     fz_try(ctx) {
         doc = pdf_open_document(ctx, (path + ".one").c_str());
         pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
