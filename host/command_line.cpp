@@ -223,8 +223,9 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 when the run ended with the note \"OK\", nothing else was\n"
            "shown and a file was written; 1 when an error alert or message box was\n"
-           "shown or no file was written; 2 for a usage error or a refused dialog entry;\n"
-           "3 when the document cannot be opened, the export refuses it, or the menu\n"
+           "shown, a page could not be read or no file was written; 2 for a usage\n"
+           "error, a refused dialog entry or another run writing the same output; 3\n"
+           "when the document cannot be opened, the export refuses it, or the menu\n"
            "item is missing or disabled.\n";
 }
 

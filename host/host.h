@@ -86,6 +86,8 @@ int PageCountOf(PDDoc doc);
 // is read: the front end shows which page's work starts. Empty: nobody.
 using PageAcquireObserver = std::function<void(int pageIndex)>;
 void SetPageAcquireObserver(PageAcquireObserver observer);
+// The pages (0-based) the plug-in asked for that could not be read, ascending.
+std::vector<int> UnreadablePages(PDDoc doc);
 
 // ---- Plug-ins ------------------------------------------------------------
 struct PlugInInfo {

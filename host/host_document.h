@@ -6,7 +6,9 @@
 // its last PDPageRelease. Every MuPDF call runs inside fz_try on HostContext().
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "host_types.h"
 
@@ -20,6 +22,13 @@ struct _t_PDDoc {
     pdf_document* pdf = nullptr;     // the same document seen as PDF
     std::string path;                // the Unix path it was opened from
     int pageCount = 0;
+    // The object numbers of the pages found when the document was opened, in
+    // page order: a page is these, whatever a later repair makes of the tree.
+    std::vector<int> pageObjects;
+    bool pageMap = false;            // MuPDF holds its page array (pdf_load_page_tree)
+    bool lookupKeeps = false;        // a page loaded keeps one reference too many (see LoadPdfPage)
+    std::set<int> unreadable;        // 0-based pages asked for that could not be read
+    std::set<int> clamped;           // pages warned of as beyond the device range
     ASUns32 permissions = 0;         // pdPerm* bits
 };
 

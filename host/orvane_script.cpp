@@ -15,6 +15,7 @@
 
 #include "content_procs.h"
 #include "host_document.h"
+#include "orvane_lock.h"
 #include "win32_driver.h"
 #include "win32_paths.h"
 #include "windows.h"
@@ -64,11 +65,13 @@ std::string CurrentFolder() {
 
 // What tells a file written by the run from one it left alone.
 struct FileState {
+    dev_t device;
     ino_t inode;
     off_t size;
     long long modified, changed;   // nanoseconds
     bool operator!=(const FileState& o) const {
-        return inode != o.inode || size != o.size || modified != o.modified || changed != o.changed;
+        return device != o.device || inode != o.inode || size != o.size || modified != o.modified ||
+               changed != o.changed;
     }
 };
 using Listing = std::map<std::string, FileState>;
@@ -82,7 +85,7 @@ Listing ListFolder(const std::string& folder) {
         struct stat st;
         std::string name = e->d_name;
         if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out[name] = {st.st_ino, st.st_size,
+        out[name] = {st.st_dev, st.st_ino, st.st_size,
                      st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
                      st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
     }
@@ -94,20 +97,6 @@ std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     while (!text.empty() && text.front() == ' ') text.erase(0, 1);
     return text;
-}
-
-// The base name the plug-in makes of a chosen file name: cut at its last '.',
-// the letters a to z upper-cased (a double-byte character keeps its bytes).
-std::string BaseName(const std::string& leaf) {
-    std::string base = leaf.substr(0, leaf.rfind('.'));
-    for (size_t i = 0; i < base.size(); ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(base[i]))) {
-            ++i;
-            continue;
-        }
-        if (base[i] >= 'a' && base[i] <= 'z') base[i] = static_cast<char>(base[i] - 'a' + 'A');
-    }
-    return base;
 }
 
 // The name of the file a page (1-based) goes to, by form and base name.
@@ -138,6 +127,7 @@ struct ScriptedUser::Impl {
     size_t next = 0;
 
     std::string lastBox;          // caption and text of the last message box
+    OutputLock outputLock;        // held from the save dialog to the end of the run
 
     drv::Agent previousAgent;
     int observer = 0;
@@ -189,7 +179,7 @@ struct ScriptedUser::Impl {
         std::string text = drv::MessageBoxText(box);
         std::string shown = Flatten(drv::Text(box)) + ": " + Flatten(text);
         if (dialogCaption == kSaveDialog && text.find(kReplaceQuestion) != std::string::npos) {
-            if (style != ProgressStyle::None) Print(shown + " Yes - " + WhatIsReplaced());
+            if (style != ProgressStyle::None) Print(shown + " Yes - " + WhatIsReplaced(text.substr(0, text.find(kReplaceQuestion))));
             return drv::ClickButton(box, "Yes");
         }
         // A box over a dialog being answered refuses what was entered; any other
@@ -290,25 +280,20 @@ struct ScriptedUser::Impl {
     // The save dialog asks about the name it was given; the files the export
     // writes over are those of the pages, which for the page-file forms bear
     // other names.
-    std::string WhatIsReplaced() {
+    // `asked` is the name the prompt names (with a blank after it).
+    std::string WhatIsReplaced(const std::string& asked) {
         HWND field = drv::FindLabelled(dialog, "File name:");
-        std::string name = field ? Trimmed(drv::Text(field)) : "";
-        std::string leaf = name.substr(name.find_last_of("\\/") + 1);
-        if (leaf.find('.') == std::string::npos) {
-            std::string extension = answers.format == "text" ? "txt" : answers.format;
-            name += "." + extension;
-            leaf += "." + extension;
-        }
-        std::string path;
-        if (!::win32::WindowsPathToUnix(name, &path)) return "the name cannot be resolved";
-        std::string folder = path.substr(0, path.rfind('/'));
+        std::string folder, key;
+        if (!field || !OutputOfSaveName(drv::Text(field), answers.format, &folder, &key))
+            return "the name cannot be resolved";
+        // The key is the text file's name, or the base name of the page files.
+        std::string name = key.substr(key.find(':') + 1);
         std::vector<std::string> names;
         if (answers.format == "text") {
-            names.push_back(leaf);
+            names.push_back(name);
         } else {
-            std::string base = BaseName(leaf);
             auto [first, last] = Range();
-            for (int page = first; page <= last; ++page) names.push_back(PageFileName(answers.format, base, page));
+            for (int page = first; page <= last; ++page) names.push_back(PageFileName(answers.format, name, page));
         }
         std::vector<std::string> replaced;
         for (const std::string& n : names) {
@@ -316,7 +301,7 @@ struct ScriptedUser::Impl {
             if (stat((folder + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode))
                 replaced.push_back(Shown(folder, n));
         }
-        if (replaced.empty()) return Flatten(leaf) + " itself is not written, and no file is replaced";
+        if (replaced.empty()) return Flatten(Trimmed(asked)) + " itself is not written, and no file is replaced";
         return "replaces " + FileList(replaced);
     }
 
@@ -336,9 +321,12 @@ struct ScriptedUser::Impl {
     }
 
     std::vector<std::string> FilesWritten() const {
+        struct stat lock;
+        bool locked = !outputLock.Path().empty() && stat(outputLock.Path().c_str(), &lock) == 0;
         std::vector<std::string> out;
         for (const auto& [folder, before] : folders) {
             for (const auto& [name, state] : ListFolder(folder)) {
+                if (locked && state.device == lock.st_dev && state.inode == lock.st_ino) continue;
                 auto was = before.find(name);
                 if (was == before.end() || was->second != state) out.push_back(Shown(folder, name));
             }
@@ -373,7 +361,21 @@ struct ScriptedUser::Impl {
                 return ReplaceText(name);
             });
         }
+        steps.push_back([this](HWND d) { return ClaimOutput(d); });
         steps.push_back([this](HWND d) { return ClickControl(d, "Save", "Button"); });
+    }
+
+    // Another run writing the same files now would mix them with this run's:
+    // this run is refused before it writes anything.
+    bool ClaimOutput(HWND d) {
+        HWND field = FieldAfter(d, "File name:");
+        if (!field) return false;
+        std::string folder, key;
+        if (!OutputOfSaveName(drv::Text(field), answers.format, &folder, &key)) return true;
+        if (outputLock.Acquire(folder, key) != OutputLock::Claim::Busy) return true;
+        Complain("another orvane run is writing \"" + OneLine(drv::Text(field)) +
+                 "\" at this moment; try again when it has finished");
+        return false;
     }
 
     // The About box is read, as a person reads it, and closed with its OK.

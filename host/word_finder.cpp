@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host_document.h"
+#include "host_internal.h"
 #include "host_modules.h"
 #include "host_procs.h"
 #include "host_selectors.h"
@@ -52,12 +53,10 @@ std::unique_ptr<WordList> LoadList(PDDoc doc, ASInt32 pageNum) {
     if (!doc || !doc->doc || pageNum < 0 || pageNum >= doc->pageCount)
         return list;
     fz_context* ctx = HostContext();
-    fz_page* page = nullptr;
-    fz_var(page);
-    fz_try(ctx) page = fz_load_page(ctx, doc->doc, pageNum);
-    fz_catch(ctx) page = nullptr;
-    if (!page)
+    pdf_page* loaded = LoadPdfPage(doc, pageNum);
+    if (!loaded)
         return list;
+    fz_page* page = &loaded->super;
     if (!ExtractPageWords(ctx, page, &list->words))
         list->words = PageWords();
     fz_try(ctx) fz_drop_page(ctx, page);

@@ -8,6 +8,7 @@
 
 #include "ExportDlg.h"
 #include "PageWriters.h"
+#include "PdfOutputFile.h"
 #include "Progress.h"
 #include "host_calls.h"
 #include "plugin_entry.h"
@@ -148,10 +149,17 @@ int ExportText(AVDoc window, PDDoc doc, int first, int last, const char* name) {
     for (int p = first; p < last && stoppedAt < 0; ++p) {
         ProgressSet(g_progressMonitor.setCurrValue, p + 1);
         if (!WithMemory([&] { ExportTextPage(window, doc, p, name); })) stoppedAt = p;
+        // A full disk fails every later page as well.
+        if (std::ferror(g_textFile)) break;
     }
-    // Also after a failed page: the pages before it reach the file.
-    std::fclose(g_textFile);
+    // Also after a page that ran out of memory: the pages before it reach the file.
+    const bool written = CloseOutputFile(g_textFile, name);
     g_textFile = nullptr;
+    if (!written) {
+        char message[64 + kExportNameBufferSize];
+        std::snprintf(message, sizeof message, "Couldn't write text file %s.", name);
+        Alert(message);
+    }
     return stoppedAt;
 }
 

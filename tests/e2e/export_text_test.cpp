@@ -1,7 +1,6 @@
 // The orvane command end to end: the real binary, the real plug-in module,
 // fixture PDFs, and the files the export writes.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <pty.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -21,18 +20,8 @@ const char kCopyProtected[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
 
 using Result = fixture::OrvaneRun;
+using fixture::Files;
 using fixture::RunOrvane;
-
-std::vector<std::string> Files(const std::string& dir) {
-    std::vector<std::string> out;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') out.push_back(e->d_name);
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // Every file below `dir`, by its path from there.
 std::vector<std::string> FilesBelow(const std::string& dir, const std::string& prefix = "") {
@@ -340,6 +329,15 @@ TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"locked.pdf"});
 }
 
+// Given the owner's password, the same document is exported.
+TEST_F(OrvaneExport, TheOwnerPasswordLiftsTheCopyProtection) {
+    Doc(2, "locked.pdf", -1 & ~0x10);
+    Result run = Run({"-q", "--password", "owner", "-o", "locked.txt", "locked.pdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "note: OK\n");
+    EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/locked.txt"), PageWords(2)));
+}
+
 TEST_F(OrvaneExport, AnUnwritableFolderIsReportedAndNothingIsWritten) {
     Doc(2);
     // Not even root may create a file in /proc.
@@ -393,9 +391,9 @@ TEST_F(OrvaneExport, ProgressShowsOneLinePerPageAsItsWorkStarts) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err,
               "page 1 (1 of 2): Progressing page 1 of 2\n"
-              "note: Cannot write the HTML page \"R-0001.html\".\n"
+              "alert: Cannot write the HTML page \"R-0001.html\".\n"
               "page 2 (2 of 2): Progressing page 2 of 2\n"
-              "note: Cannot write the HTML page \"R-0002.html\".\n"
+              "alert: Cannot write the HTML page \"R-0002.html\".\n"
               "note: OK\n"
               "wrote no file\n");
 
@@ -422,7 +420,7 @@ TEST_F(OrvaneExport, ProgressOnATerminalIsOneUpdatingLine) {
     EXPECT_EQ(run.status, 1) << run.shown;
     EXPECT_EQ(run.shown,
               "\r\033[K[....................] page 2 (1 of 1): Progressing page 2 of 1"
-              "\r\033[Knote: Cannot write the HTML page \"R-0002.html\".\r\n"
+              "\r\033[Kalert: Cannot write the HTML page \"R-0002.html\".\r\n"
               "\r\033[K[....................] page 2 (1 of 1): Progressing page 2 of 1"
               "\r\033[K"
               "note: OK\r\n"
