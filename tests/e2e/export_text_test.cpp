@@ -311,8 +311,11 @@ TEST_F(OrvaneExport, TheRunSaysWhereTheOutputWent) {
         EXPECT_EQ(run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1), line + "\n") << run.err;
         EXPECT_EQ(run.status, files.empty() ? 1 : 0) << run.err;
         EXPECT_TRUE(Has(run.err, "note: OK\n")) << run.err;
-        Result quiet = Run({"-q"});
-        (void)quiet;
+        // Under -q only a run that wrote nothing says so, to explain its status.
+        args.insert(args.begin(), "-q");
+        Result quiet = Run(args);
+        EXPECT_EQ(quiet.status, run.status) << quiet.err;
+        EXPECT_EQ(quiet.err, files.empty() ? "note: OK\norvane: the run wrote no file\n" : "note: OK\n");
     }
     // A file outside the folder the command started in is shown by its whole path.
     std::string elsewhere = fixture::TempDir("e2e-elsewhere");
