@@ -324,6 +324,19 @@ TEST_F(OrvaneExport, TheRunSaysWhereTheOutputWent) {
     std::system(("rm -rf '" + elsewhere + "'").c_str());
 }
 
+TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {
+    Doc(1);
+    for (const char* form : {"bmp", "png"}) {
+        SCOPED_TRACE(form);
+        Result run = Run({"-q", "-f", form, "-o", std::string("page.") + form, "report.pdf"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "note: OK\n");
+    }
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"PAGE000.png", "PAGE0000.bmp", "report.pdf"}));
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/PAGE0000.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/PAGE000.png").substr(1, 3), "PNG");
+}
+
 TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
     Doc(2, "locked.pdf", -1 & ~0x10);
     Result run = Run({"-o", "locked.txt", "locked.pdf"});
