@@ -19,7 +19,7 @@
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "raw_pdf.h"
 
 namespace {

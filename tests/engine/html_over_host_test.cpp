@@ -16,7 +16,7 @@
 #include "host_document.h"
 #include "html_fake_host.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host_calls.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "words_finder.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "host_document.h"
 #include "orvane_script.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "win32_driver.h"
 #include "windows.h"
 

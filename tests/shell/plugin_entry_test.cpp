@@ -8,7 +8,7 @@
 #include "host_calls.h"
 #include "pdf_fixture.h"
 #include "Progress.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 
 namespace {
 

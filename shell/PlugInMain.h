@@ -1,6 +1,6 @@
-// The plug-in's entry into the host: PlugInMain, set-up, hand-shake, the stage
-// procedures and the two menu items. The imported tables, the extension id and
-// the exception frames are declared in host_calls.h.
+// The plug-in's entry into the host (PlugInMain.cpp): PlugInMain, set-up,
+// hand-shake, the stage procedures and the two menu items. The imported tables,
+// the extension id and the exception frames are declared in host_calls.h.
 #pragma once
 
 #include "host_types.h"
@@ -32,6 +32,6 @@ extern AVMenuItem g_exportMenuItem;
 #define ORVANE_CONVERT_ITEM_NAME "QNBY:Orvane"
 #define ORVANE_ABOUT_ITEM_NAME "QNBY:OrvaneAbout"
 #define ORVANE_PRODUCT_NAME "Orvane"
-#define ORVANE_PRODUCT_VERSION "1.7"
+#define ORVANE_PRODUCT_VERSION ORVANE_VERSION   // from the build: the project's version
 #define ORVANE_CONVERT_ITEM_TITLE "Convert to ...(" ORVANE_PRODUCT_NAME ORVANE_PRODUCT_VERSION ")"
 #define ORVANE_ABOUT_ITEM_TITLE "Quenby Orvane"
