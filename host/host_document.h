@@ -45,7 +45,4 @@ namespace orvane::host {
 // The one MuPDF context of the host; created on first use.
 fz_context* HostContext();
 
-// Pages acquired and not yet released, over all documents (tests check it is 0).
-int LiveAcquiredPages();
-
 }  // namespace orvane::host

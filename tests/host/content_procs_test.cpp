@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
 #include "content_procs.h"
 #include "host_document.h"
 #include "pdf_fixture.h"

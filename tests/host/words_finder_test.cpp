@@ -1,6 +1,7 @@
 // The PDModel word finder procedures over a fixture document.
 #include <cstring>
 
+#include "host.h"
 #include "win32_codepage.h"
 #include "words_finder.h"
 #include "words_fixture.h"
