@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "content_procs.h"
 #include "host_internal.h"
@@ -26,6 +27,11 @@ struct DocumentState {
 DocumentState& S() {
     static DocumentState state;
     return state;
+}
+
+PageAcquireObserver& PageAcquired() {
+    static PageAcquireObserver observer;
+    return observer;
 }
 
 // MuPDF reports repairs and recoverable trouble as warnings; the host's own
@@ -281,6 +287,7 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
         doc->unreadable.insert(index);   // asked for and not converted
         return nullptr;
     }
+    if (PageAcquired()) PageAcquired()(static_cast<int>(index));
     auto key = std::make_pair(doc, static_cast<int>(index));
     auto found = S().pages.find(key);
     if (found != S().pages.end()) {
@@ -554,5 +561,7 @@ PDPageMode InitialPageMode(PDDoc doc) {
 }
 
 int PageCountOf(PDDoc doc) { return IsLiveDocument(doc) ? doc->pageCount : 0; }
+
+void SetPageAcquireObserver(PageAcquireObserver observer) { PageAcquired() = std::move(observer); }
 
 }  // namespace orvane::host
