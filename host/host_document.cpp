@@ -13,6 +13,7 @@
 #include "host_internal.h"
 #include "host_modules.h"
 #include "host_selectors.h"
+#include "page_readings.h"
 
 namespace orvane::host {
 namespace {
@@ -253,6 +254,7 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     page->refs = 1;
     S().pages.emplace(key, page);
     S().livePages.insert(page);
+    PageRecordMade(page);
     return page;
 }
 
@@ -260,6 +262,7 @@ void DropPage(PDPage page) {
     // A content still acquired through the record goes with it: its handles
     // must not outlive the page they point into.
     ForgetPageContent(page);
+    PageRecordDropped(page);
     S().pages.erase({page->doc, page->index});
     S().livePages.erase(page);
     fz_context* ctx = HostContext();
@@ -386,6 +389,7 @@ void ClosePdf(PDDoc doc) {
         DropPage(page);
     }
     ForgetFile(doc);
+    DocumentClosed(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
     DropPdf(ctx, doc->pdf);

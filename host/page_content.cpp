@@ -15,6 +15,7 @@
 #include "host_modules.h"
 #include "host_procs.h"
 #include "host_selectors.h"
+#include "page_readings.h"
 
 struct _t_PDEObject {
     ASInt32 type = 0;   // 0 for a content, kPDE* for an element
@@ -69,14 +70,14 @@ pdf_page* PdfPageOf(fz_context* ctx, PDPage page) {
     return pdf;
 }
 
-std::unique_ptr<ContentObject> MakeContent(PageContent&& read) {
+std::unique_ptr<ContentObject> MakeContent(const PageContent& read) {
     auto content = std::make_unique<ContentObject>();
     content->elements.reserve(read.elements.size());
-    for (ContentElement& el : read.elements) {
+    for (const ContentElement& el : read.elements) {
         auto object = std::make_unique<ElementObject>();
         object->type = el.type;
         if (el.type == kPDEPath) object->data = EncodePathData(el);
-        object->element = std::move(el);
+        object->element = el;
         content->elements.push_back(std::move(object));
     }
     return content;
@@ -107,7 +108,10 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension) {
         }
         if (!pdf) return nullptr;
         // A content stream that breaks off still yields what was read before.
-        std::unique_ptr<ContentObject> content = MakeContent(ReadPageContent(ctx, pdf));
+        std::shared_ptr<const PageReading> reading =
+            ReadingOfPage(page->doc, page->index, kPartContent);
+        std::unique_ptr<ContentObject> content =
+            reading ? MakeContent(reading->content) : MakeContent(ReadPageContent(ctx, pdf));
         content->refs = 1;
         content->doc = page->doc;
         content->index = page->index;

@@ -1,0 +1,347 @@
+// One run of a page's content stream feeding the host's readers through a tee
+// device. Inside the MuPDF callbacks and fz_try frames no object with a
+// destructor lives: those frames may be left by a longjmp.
+#include "page_pass.h"
+
+extern "C" {
+#include <mupdf/pdf.h>
+}
+
+namespace orvane::host {
+namespace {
+
+// The readers a tee feeds, in the order each call reaches them.
+enum Reader { kWords, kContent, kReaders };
+
+// Passes every call on to each reader that is still attached. A reader whose
+// call throws is detached, so it gets nothing more, as if its own run had
+// stopped there, and the others go on.
+struct TeeDevice {
+    fz_device super;
+    fz_device* to[kReaders];
+    bool broke[kReaders];
+};
+
+TeeDevice* Tee(fz_device* dev) { return reinterpret_cast<TeeDevice*>(dev); }
+
+template <typename Call>
+void Each(fz_context* ctx, fz_device* dev, Call call) {
+    TeeDevice* tee = Tee(dev);
+    for (int i = 0; i < kReaders; ++i) {
+        fz_device* to = tee->to[i];
+        if (!to) continue;
+        fz_try(ctx) call(to);
+        fz_catch(ctx) {
+            tee->to[i] = nullptr;
+            tee->broke[i] = true;
+        }
+    }
+}
+
+void TeeClose(fz_context* ctx, fz_device* dev) {
+    Each(ctx, dev, [&](fz_device* to) { fz_close_device(ctx, to); });
+}
+void TeeFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+                 fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
+    Each(ctx, dev, [&](fz_device* to) {
+        fz_fill_path(ctx, to, path, evenOdd, ctm, cs, color, alpha, params);
+    });
+}
+void TeeStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
+                   const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs,
+                   const float* color, float alpha, fz_color_params params) {
+    Each(ctx, dev, [&](fz_device* to) {
+        fz_stroke_path(ctx, to, path, stroke, ctm, cs, color, alpha, params);
+    });
+}
+void TeeClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+                 fz_rect scissor) {
+    Each(ctx, dev, [&](fz_device* to) { fz_clip_path(ctx, to, path, evenOdd, ctm, scissor); });
+}
+void TeeClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
+                       const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+    Each(ctx, dev,
+         [&](fz_device* to) { fz_clip_stroke_path(ctx, to, path, stroke, ctm, scissor); });
+}
+void TeeFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+                 fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
+    Each(ctx, dev,
+         [&](fz_device* to) { fz_fill_text(ctx, to, text, ctm, cs, color, alpha, params); });
+}
+void TeeStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
+                   const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs,
+                   const float* color, float alpha, fz_color_params params) {
+    Each(ctx, dev, [&](fz_device* to) {
+        fz_stroke_text(ctx, to, text, stroke, ctm, cs, color, alpha, params);
+    });
+}
+void TeeClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+                 fz_rect scissor) {
+    Each(ctx, dev, [&](fz_device* to) { fz_clip_text(ctx, to, text, ctm, scissor); });
+}
+void TeeClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
+                       const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+    Each(ctx, dev,
+         [&](fz_device* to) { fz_clip_stroke_text(ctx, to, text, stroke, ctm, scissor); });
+}
+void TeeIgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
+    Each(ctx, dev, [&](fz_device* to) { fz_ignore_text(ctx, to, text, ctm); });
+}
+void TeeFillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha,
+                  fz_color_params params) {
+    Each(ctx, dev, [&](fz_device* to) { fz_fill_shade(ctx, to, shade, ctm, alpha, params); });
+}
+void TeeFillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
+                  fz_color_params params) {
+    Each(ctx, dev, [&](fz_device* to) { fz_fill_image(ctx, to, image, ctm, alpha, params); });
+}
+void TeeFillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm,
+                      fz_colorspace* cs, const float* color, float alpha,
+                      fz_color_params params) {
+    Each(ctx, dev, [&](fz_device* to) {
+        fz_fill_image_mask(ctx, to, image, ctm, cs, color, alpha, params);
+    });
+}
+void TeeClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm,
+                      fz_rect scissor) {
+    Each(ctx, dev, [&](fz_device* to) { fz_clip_image_mask(ctx, to, image, ctm, scissor); });
+}
+void TeePopClip(fz_context* ctx, fz_device* dev) {
+    Each(ctx, dev, [&](fz_device* to) { fz_pop_clip(ctx, to); });
+}
+void TeeBeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity,
+                  fz_colorspace* cs, const float* backdrop, fz_color_params params) {
+    Each(ctx, dev,
+         [&](fz_device* to) { fz_begin_mask(ctx, to, area, luminosity, cs, backdrop, params); });
+}
+void TeeEndMask(fz_context* ctx, fz_device* dev) {
+    Each(ctx, dev, [&](fz_device* to) { fz_end_mask(ctx, to); });
+}
+void TeeBeginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated,
+                   int knockout, int blendmode, float alpha) {
+    Each(ctx, dev, [&](fz_device* to) {
+        fz_begin_group(ctx, to, area, cs, isolated, knockout, blendmode, alpha);
+    });
+}
+void TeeEndGroup(fz_context* ctx, fz_device* dev) {
+    Each(ctx, dev, [&](fz_device* to) { fz_end_group(ctx, to); });
+}
+// No reader answers that it has a tile already: every reader needs the tile's
+// contents, so the tee never asks for them to be skipped.
+int TeeBeginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep,
+                 float ystep, fz_matrix ctm, int id) {
+    Each(ctx, dev, [&](fz_device* to) {
+        (void)fz_begin_tile_id(ctx, to, area, view, xstep, ystep, ctm, id);
+    });
+    return 0;
+}
+void TeeEndTile(fz_context* ctx, fz_device* dev) {
+    Each(ctx, dev, [&](fz_device* to) { fz_end_tile(ctx, to); });
+}
+void TeeRenderFlags(fz_context* ctx, fz_device* dev, int set, int clear) {
+    Each(ctx, dev, [&](fz_device* to) { fz_render_flags(ctx, to, set, clear); });
+}
+void TeeSetDefaultColorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs) {
+    Each(ctx, dev, [&](fz_device* to) { fz_set_default_colorspaces(ctx, to, cs); });
+}
+void TeeBeginLayer(fz_context* ctx, fz_device* dev, const char* name) {
+    Each(ctx, dev, [&](fz_device* to) { fz_begin_layer(ctx, to, name); });
+}
+void TeeEndLayer(fz_context* ctx, fz_device* dev) {
+    Each(ctx, dev, [&](fz_device* to) { fz_end_layer(ctx, to); });
+}
+
+TeeDevice* NewTeeDevice(fz_context* ctx) {
+    TeeDevice* tee = fz_new_derived_device(ctx, TeeDevice);
+    for (int i = 0; i < kReaders; ++i) {
+        tee->to[i] = nullptr;
+        tee->broke[i] = false;
+    }
+    fz_device& d = tee->super;
+    d.close_device = TeeClose;
+    d.fill_path = TeeFillPath;
+    d.stroke_path = TeeStrokePath;
+    d.clip_path = TeeClipPath;
+    d.clip_stroke_path = TeeClipStrokePath;
+    d.fill_text = TeeFillText;
+    d.stroke_text = TeeStrokeText;
+    d.clip_text = TeeClipText;
+    d.clip_stroke_text = TeeClipStrokeText;
+    d.ignore_text = TeeIgnoreText;
+    d.fill_shade = TeeFillShade;
+    d.fill_image = TeeFillImage;
+    d.fill_image_mask = TeeFillImageMask;
+    d.clip_image_mask = TeeClipImageMask;
+    d.pop_clip = TeePopClip;
+    d.begin_mask = TeeBeginMask;
+    d.end_mask = TeeEndMask;
+    d.begin_group = TeeBeginGroup;
+    d.end_group = TeeEndGroup;
+    d.begin_tile = TeeBeginTile;
+    d.end_tile = TeeEndTile;
+    d.render_flags = TeeRenderFlags;
+    d.set_default_colorspaces = TeeSetDefaultColorspaces;
+    d.begin_layer = TeeBeginLayer;
+    d.end_layer = TeeEndLayer;
+    return tee;
+}
+
+bool IsIdentity(fz_matrix m) {
+    return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
+}
+
+// The page's content stream as MuPDF's own page run gives it to a device (its
+// default colour spaces, its transparency group), but through a run processor
+// that the content recorder wraps.
+void RunContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matrix ctm, ContentPass* pass) {
+    fz_default_colorspaces* defaults = nullptr;
+    fz_colorspace* groupSpace = nullptr;
+    pdf_processor* proc = nullptr;
+    fz_var(defaults);
+    fz_var(groupSpace);
+    fz_var(proc);
+    fz_try(ctx) {
+        defaults = pdf_load_default_colorspaces(ctx, page->doc, page);
+        if (defaults) fz_set_default_colorspaces(ctx, dev, defaults);
+        fz_rect mediabox;
+        fz_matrix pageCtm;
+        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+        ctm = fz_concat(pageCtm, ctm);
+        mediabox = fz_transform_rect(mediabox, ctm);
+        pdf_obj* resources = pdf_page_resources(ctx, page);
+        pdf_obj* contents = pdf_page_contents(ctx, page);
+        if (page->transparency) {
+            pdf_obj* group = pdf_page_group(ctx, page);
+            if (group) {
+                pdf_obj* cs = pdf_dict_get(ctx, group, PDF_NAME(CS));
+                if (cs) {
+                    fz_try(ctx) groupSpace = pdf_load_colorspace(ctx, cs);
+                    fz_catch(ctx) groupSpace = nullptr;
+                }
+            } else {
+                groupSpace = fz_keep_colorspace(ctx, fz_default_output_intent(ctx, defaults));
+            }
+            fz_begin_group(ctx, dev, mediabox, groupSpace, 1, 0, 0, 1);
+        }
+        proc = pdf_new_run_processor(ctx, dev, ctm, "View", nullptr, defaults, nullptr);
+        WrapContentProcessor(pass, proc);
+        pdf_process_contents(ctx, proc, page->doc, resources, contents, nullptr);
+        pdf_close_processor(ctx, proc);
+        if (page->transparency) fz_end_group(ctx, dev);
+    }
+    fz_always(ctx) {
+        pdf_drop_processor(ctx, proc);
+        fz_drop_colorspace(ctx, groupSpace);
+        fz_drop_default_colorspaces(ctx, defaults);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+struct Shared {
+    WordsPass* words = nullptr;
+    ContentPass* content = nullptr;
+    fz_matrix toUser = fz_identity;
+    bool wordsRan = false;
+    bool wordsBroke = false;
+};
+
+// The words' run is the whole page run (contents, annotations, widgets); the
+// content's is the content stream alone.
+void RunShared(fz_context* ctx, pdf_page* page, Shared* run) {
+    TeeDevice* tee = nullptr;
+    fz_var(tee);
+    fz_try(ctx) {
+        tee = NewTeeDevice(ctx);
+        tee->to[kWords] = WordsPassDevice(ctx, run->words);
+        tee->to[kContent] = ContentPassDevice(ctx, run->content);
+        run->wordsRan = true;
+        fz_try(ctx) RunContents(ctx, page, &tee->super, run->toUser, run->content);
+        fz_catch(ctx) {
+            ContentPassFailed(run->content, fz_caught_message(ctx));
+            fz_rethrow(ctx);
+        }
+        // The content's own run ends with the stream: it closes its device.
+        if (tee->to[kContent]) fz_close_device(ctx, tee->to[kContent]);
+        tee->to[kContent] = nullptr;
+        fz_run_page_annots(ctx, &page->super, &tee->super, run->toUser, nullptr);
+        fz_run_page_widgets(ctx, &page->super, &tee->super, run->toUser, nullptr);
+        fz_close_device(ctx, &tee->super);
+    }
+    fz_always(ctx) {
+        if (tee && tee->broke[kWords]) run->wordsBroke = true;
+        if (tee && tee->broke[kContent]) ContentPassFailed(run->content, "out of memory");
+        fz_drop_device(ctx, tee ? &tee->super : nullptr);
+    }
+    fz_catch(ctx) run->wordsBroke = true;
+}
+
+// Both readers from one run, when the words' run into user space meets the
+// content's identity exactly; false (and nothing read) when it cannot.
+bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
+    Shared run;
+    bool exact = false;
+    fz_var(exact);
+    fz_try(ctx) {
+        run.toUser = PageToUser(ctx, &page->super);
+        fz_rect mediabox;
+        fz_matrix pageCtm;
+        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+        exact = IsIdentity(fz_concat(pageCtm, run.toUser));
+    }
+    fz_catch(ctx) exact = false;
+    if (!exact) return false;
+    run.words = StartWordsPass(&out->words);
+    run.content = run.words ? StartContentPass(ctx, page, &out->content) : nullptr;
+    if (!run.content) {
+        FinishWordsPass(ctx, run.words);
+        return false;
+    }
+    RunShared(ctx, page, &run);
+    const bool forced = ContentPassForcedText(run.content);
+    FinishContentPass(ctx, run.content);
+    const bool collected = FinishWordsPass(ctx, run.words);
+    out->passes++;
+    out->wordsRan = run.wordsRan;
+    if (!out->content.complete) out->clean = false;
+    if (forced) {
+        // The recorder changed how the text reached the collector: the words
+        // come from a run of their own.
+        bool whole = false;
+        out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
+        out->passes++;
+        if (!whole) out->clean = false;
+    } else if (run.wordsBroke || !collected) {
+        out->clean = false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out) {
+    parts &= ~out->parts;
+    if (!parts) return;
+    if (!ctx || !page) {
+        out->clean = false;
+        return;
+    }
+    if ((parts & kPartWords) && (parts & kPartContent) && ReadShared(ctx, page, out)) {
+        out->parts |= kPartWords | kPartContent;
+        return;
+    }
+    if (parts & kPartWords) {
+        bool whole = false;
+        out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
+        out->passes++;
+        if (!whole) out->clean = false;
+        out->parts |= kPartWords;
+    }
+    if (parts & kPartContent) {
+        out->content = ReadPageContent(ctx, page);
+        out->passes++;
+        if (!out->content.complete) out->clean = false;
+        out->parts |= kPartContent;
+    }
+}
+
+}  // namespace orvane::host

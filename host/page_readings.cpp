@@ -1,0 +1,101 @@
+#include "page_readings.h"
+
+#include <map>
+#include <utility>
+
+namespace orvane::host {
+namespace {
+
+struct Kept {
+    PDPage page = nullptr;
+    std::shared_ptr<PageReading> reading;   // null until a part is asked for
+};
+
+struct Readings {
+    std::map<std::pair<PDDoc, int>, Kept> kept;   // by document and page index
+    std::map<PDDoc, unsigned> asked;              // parts asked for so far, by document
+};
+
+Readings& S() {
+    static Readings readings;
+    return readings;
+}
+
+// A page that is not acquired: loaded, read for `part` alone, dropped.
+std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart part) {
+    fz_context* ctx = HostContext();
+    fz_page* page = nullptr;
+    fz_var(page);
+    fz_try(ctx) page = fz_load_page(ctx, doc->doc, index);
+    fz_catch(ctx) page = nullptr;
+    if (!page) return nullptr;
+    pdf_page* pdf = nullptr;
+    fz_try(ctx) pdf = pdf_page_from_fz_page(ctx, page);
+    fz_catch(ctx) pdf = nullptr;
+    std::shared_ptr<PageReading> reading;
+    try {
+        reading = std::make_shared<PageReading>();
+        ReadPage(ctx, pdf, part, reading.get());
+    } catch (...) {
+        reading = nullptr;
+    }
+    fz_try(ctx) fz_drop_page(ctx, page);
+    fz_catch(ctx) {}
+    return reading;
+}
+
+}  // namespace
+
+std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart part) {
+    if (!doc || !doc->doc || index < 0 || index >= doc->pageCount) return nullptr;
+    try {
+        Readings& s = S();
+        unsigned& asked = s.asked[doc];
+        const unsigned before = asked;
+        asked |= part;
+        auto found = s.kept.find({doc, index});
+        if (found == s.kept.end() || !found->second.page->pdfPage)
+            return ReadUnheld(doc, index, part);
+        Kept& kept = found->second;
+        if (!kept.reading) kept.reading = std::make_shared<PageReading>();
+        if (!(kept.reading->parts & part))
+            ReadPage(HostContext(), kept.page->pdfPage, part | before, kept.reading.get());
+        return kept.reading;
+    } catch (...) {   // out of memory
+        return nullptr;
+    }
+}
+
+void PageRecordMade(PDPage page) {
+    Readings& s = S();
+    // What other pages of the document kept goes: a plug-in that keeps pages
+    // acquired must not make the host keep every page's reading.
+    for (auto& entry : s.kept)
+        if (entry.first.first == page->doc) entry.second.reading = nullptr;
+    try {
+        s.kept[{page->doc, page->index}] = Kept{page, nullptr};
+    } catch (...) {
+        // Not kept: its parts are read each time they are asked for.
+    }
+}
+
+void PageRecordDropped(PDPage page) {
+    auto found = S().kept.find({page->doc, page->index});
+    if (found != S().kept.end() && found->second.page == page) S().kept.erase(found);
+}
+
+void DocumentClosed(PDDoc doc) {
+    Readings& s = S();
+    for (auto it = s.kept.begin(); it != s.kept.end();)
+        it = it->first.first == doc ? s.kept.erase(it) : std::next(it);
+    s.asked.erase(doc);
+}
+
+int KeptPageReadings() {
+    int n = 0;
+    for (auto& entry : S().kept)
+        if (entry.second.reading) ++n;
+    return n;
+}
+
+}  // namespace orvane::host

@@ -1,0 +1,32 @@
+// The readings of the pages the plug-in holds: one interpretation of a page
+// (page_pass.h) serves the word finder and the page content of that page.
+//
+// A page the plug-in has acquired keeps its reading until its last release, or
+// until another page of its document is acquired, so what is kept does not grow
+// with the page count. The parts read are the one asked for plus those the
+// plug-in asked for on the pages before, so a plug-in that reads words and
+// content of every page has both from one pass, the first page excepted.
+// With page workers (page_workers.h) a reading may come ready from a worker.
+#pragma once
+
+#include <memory>
+
+#include "host_document.h"
+#include "page_pass.h"
+
+namespace orvane::host {
+
+// The reading of page `index` of `doc` with `part` in it. A page that is not
+// acquired is loaded for this reading alone. Null when the page cannot be
+// loaded or memory ran out.
+std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart part);
+
+// For the owner of the page records (host_document.cpp).
+void PageRecordMade(PDPage page);      // its first acquire
+void PageRecordDropped(PDPage page);   // its last release, or its document closed
+void DocumentClosed(PDDoc doc);
+
+// Readings kept for acquired pages, over all documents (tests look).
+int KeptPageReadings();
+
+}  // namespace orvane::host
