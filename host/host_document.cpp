@@ -372,6 +372,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     doc->pdf = pdf;
     doc->doc = &pdf->super;
     doc->path = AbsolutePath(path);
+    doc->password = password;
     doc->pageCount = pages;
     doc->permissions = PermissionsOf(ctx, pdf, needs ? granted : 0);
     S().docs.insert(doc);
@@ -443,5 +444,25 @@ PDPageMode InitialPageMode(PDDoc doc) {
 }
 
 int PageCountOf(PDDoc doc) { return IsLiveDocument(doc) ? doc->pageCount : 0; }
+
+pdf_document* OpenPdfAgain(fz_context* ctx, const std::string& path, const std::string& password,
+                           int pageCount) {
+    pdf_document* pdf = nullptr;
+    fz_var(pdf);
+    fz_try(ctx) pdf = pdf_open_document(ctx, path.c_str());
+    fz_catch(ctx) return nullptr;
+    int pages = -1;
+    fz_var(pages);
+    fz_try(ctx) {
+        if (!pdf_needs_password(ctx, pdf) || pdf_authenticate_password(ctx, pdf, password.c_str()))
+            pages = CountPages(ctx, pdf);
+    }
+    fz_catch(ctx) pages = -1;
+    if (pages != pageCount) {
+        DropPdf(ctx, pdf);
+        return nullptr;
+    }
+    return pdf;
+}
 
 }  // namespace orvane::host

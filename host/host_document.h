@@ -21,6 +21,7 @@ struct _t_PDDoc {
     std::string path;                // the Unix path it was opened from
     int pageCount = 0;
     ASUns32 permissions = 0;         // pdPerm* bits
+    std::string password;            // as given: page workers open the document again
 };
 
 struct _t_PDPage {
@@ -38,5 +39,11 @@ fz_context* HostContext();
 
 // Pages acquired and not yet released, over all documents (tests check it is 0).
 int LiveAcquiredPages();
+
+// The document at `path` opened on another context as the host opened it
+// (password, page tree), for a thread of its own; null unless it opens with
+// `pageCount` pages. Never throws.
+pdf_document* OpenPdfAgain(fz_context* ctx, const std::string& path, const std::string& password,
+                           int pageCount);
 
 }  // namespace orvane::host

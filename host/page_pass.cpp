@@ -24,17 +24,21 @@ struct TeeDevice {
 
 TeeDevice* Tee(fz_device* dev) { return reinterpret_cast<TeeDevice*>(dev); }
 
+// False when the call threw.
 template <typename Call>
-void Each(fz_context* ctx, fz_device* dev, Call call) {
+bool Pass(fz_context* ctx, fz_device* to, const Call& call) {
+    fz_try(ctx) call(to);
+    fz_catch(ctx) return false;
+    return true;
+}
+
+template <typename Call>
+void Each(fz_context* ctx, fz_device* dev, const Call& call) {
     TeeDevice* tee = Tee(dev);
     for (int i = 0; i < kReaders; ++i) {
-        fz_device* to = tee->to[i];
-        if (!to) continue;
-        fz_try(ctx) call(to);
-        fz_catch(ctx) {
-            tee->to[i] = nullptr;
-            tee->broke[i] = true;
-        }
+        if (!tee->to[i] || Pass(ctx, tee->to[i], call)) continue;
+        tee->to[i] = nullptr;
+        tee->broke[i] = true;
     }
 }
 

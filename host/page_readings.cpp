@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "page_workers.h"
+
 namespace orvane::host {
 namespace {
 
@@ -21,17 +23,25 @@ Readings& S() {
     return readings;
 }
 
-// A page that is not acquired: loaded, read for `part` alone, dropped.
-std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart part) {
-    fz_context* ctx = HostContext();
+fz_page* LoadPage(fz_context* ctx, PDDoc doc, int index) {
     fz_page* page = nullptr;
     fz_var(page);
     fz_try(ctx) page = fz_load_page(ctx, doc->doc, index);
     fz_catch(ctx) page = nullptr;
+    return page;
+}
+
+void DropPage(fz_context* ctx, fz_page* page) {
+    fz_try(ctx) fz_drop_page(ctx, page);
+    fz_catch(ctx) {}
+}
+
+// A page that is not acquired: loaded, read for `part` alone, dropped.
+std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart part) {
+    fz_context* ctx = HostContext();
+    fz_page* page = LoadPage(ctx, doc, index);
     if (!page) return nullptr;
-    pdf_page* pdf = nullptr;
-    fz_try(ctx) pdf = pdf_page_from_fz_page(ctx, page);
-    fz_catch(ctx) pdf = nullptr;
+    pdf_page* pdf = pdf_page_from_fz_page(ctx, page);   // a type check: it does not throw
     std::shared_ptr<PageReading> reading;
     try {
         reading = std::make_shared<PageReading>();
@@ -39,8 +49,7 @@ std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart par
     } catch (...) {
         reading = nullptr;
     }
-    fz_try(ctx) fz_drop_page(ctx, page);
-    fz_catch(ctx) {}
+    DropPage(ctx, page);
     return reading;
 }
 
@@ -58,8 +67,13 @@ std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart 
             return ReadUnheld(doc, index, part);
         Kept& kept = found->second;
         if (!kept.reading) kept.reading = std::make_shared<PageReading>();
-        if (!(kept.reading->parts & part))
-            ReadPage(HostContext(), kept.page->pdfPage, part | before, kept.reading.get());
+        if (!(kept.reading->parts & part)) {
+            std::unique_ptr<PageReading> prepared = TakePrepared(doc, index, part);
+            if (prepared && !kept.reading->parts)
+                kept.reading = std::move(prepared);
+            else
+                ReadPage(HostContext(), kept.page->pdfPage, part | before, kept.reading.get());
+        }
         return kept.reading;
     } catch (...) {   // out of memory
         return nullptr;
@@ -77,6 +91,8 @@ void PageRecordMade(PDPage page) {
     } catch (...) {
         // Not kept: its parts are read each time they are asked for.
     }
+    auto asked = s.asked.find(page->doc);
+    if (asked != s.asked.end()) PrepareAfter(page->doc, page->index, asked->second);
 }
 
 void PageRecordDropped(PDPage page) {
@@ -85,6 +101,7 @@ void PageRecordDropped(PDPage page) {
 }
 
 void DocumentClosed(PDDoc doc) {
+    StopPageWorkers(doc);
     Readings& s = S();
     for (auto it = s.kept.begin(); it != s.kept.end();)
         it = it->first.first == doc ? s.kept.erase(it) : std::next(it);
