@@ -3,6 +3,9 @@
 // destructor lives: those frames may be left by a longjmp.
 #include "page_pass.h"
 
+#include <cstring>
+#include <new>
+
 extern "C" {
 #include <mupdf/pdf.h>
 }
@@ -320,7 +323,79 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
     return true;
 }
 
+// MuPDF runs a page in its own space (the displayed page, top-left origin), so
+// the user-space matrix is preceded by the way back from that space.
+fz_matrix RunMatrix(fz_context* ctx, pdf_page* page, const ASFixedMatrix& m) {
+    fz_rect box;
+    fz_matrix userToPage;
+    pdf_page_obj_transform(ctx, page->obj, &box, &userToPage);
+    const fz_matrix toDevice =
+        fz_make_matrix(float(FromFixed(m.a)), float(FromFixed(m.b)), float(FromFixed(m.c)),
+                       float(FromFixed(m.d)), float(FromFixed(m.h)), float(FromFixed(m.v)));
+    return fz_concat(fz_invert_matrix(userToPage), toDevice);
+}
+
+void Draw(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width, int height,
+          int stride, unsigned char* rows) {
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    fz_var(pixmap);
+    fz_var(device);
+    fz_try(ctx) {
+        const fz_matrix ctm = RunMatrix(ctx, page, matrix);
+        pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 0,
+                                         stride, rows);
+        fz_clear_pixmap_with_value(ctx, pixmap, 0xFF);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+void ReadDrawing(fz_context* ctx, pdf_page* page, PageReading* out) {
+    PageDrawing& d = out->drawing;
+    const int stride = DrawingStride(d.asked.width);
+    try {
+        d.rows.assign(size_t(stride) * size_t(d.asked.height), 0xFF);
+    } catch (const std::bad_alloc&) {
+        d.rows.clear();
+        d.error = "out of memory";
+        out->clean = false;
+        return;
+    }
+    if (!DrawPage(ctx, page, d.asked.matrix, d.asked.width, d.asked.height, stride, d.rows.data(),
+                  &d.error))
+        out->clean = false;
+    out->passes++;
+}
+
 }  // namespace
+
+bool DrawingAsked::operator==(const DrawingAsked& o) const {
+    return std::memcmp(&matrix, &o.matrix, sizeof matrix) == 0 && width == o.width &&
+           height == o.height;
+}
+
+int DrawingStride(int width) { return (width * 3 + 3) / 4 * 4; }
+
+bool DrawPage(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width,
+              int height, int stride, unsigned char* rows, std::string* error) {
+    char message[256] = "";
+    bool drawn = false;
+    fz_var(drawn);
+    fz_try(ctx) {
+        Draw(ctx, page, matrix, width, height, stride, rows);
+        drawn = true;
+    }
+    fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+    if (!drawn && error) *error = message;
+    return drawn;
+}
 
 void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out) {
     parts &= ~out->parts;
@@ -328,6 +403,11 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
     if (!ctx || !page) {
         out->clean = false;
         return;
+    }
+    if (parts & kPartDrawing) {
+        if (out->drawing.asked.width > 0 && out->drawing.asked.height > 0) ReadDrawing(ctx, page, out);
+        out->parts |= kPartDrawing;
+        parts &= ~kPartDrawing;
     }
     if ((parts & kPartWords) && (parts & kPartContent) && ReadShared(ctx, page, out)) {
         out->parts |= kPartWords | kPartContent;

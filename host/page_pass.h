@@ -10,6 +10,9 @@
 // with its own context.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "content_reader.h"
 #include "words_extract.h"
 
@@ -18,18 +21,47 @@ namespace orvane::host {
 enum PagePart : unsigned {
     kPartWords = 1,      // the word finder's words
     kPartContent = 2,    // the page content's elements
+    kPartDrawing = 4,    // the page drawn into a bitmap
 };
+
+// What a page drawing is asked for: the matrix the plug-in passes (the page's
+// user space to the bitmap's pixels) and the bitmap's size.
+struct DrawingAsked {
+    ASFixedMatrix matrix{};
+    int width = 0;
+    int height = 0;
+    bool operator==(const DrawingAsked& o) const;
+};
+
+// A page drawn onto white: top-down rows of 24-bit blue-green-red pixels with
+// the stride of a device-independent bitmap.
+struct PageDrawing {
+    DrawingAsked asked;
+    std::vector<unsigned char> rows;
+    std::string error;        // MuPDF's message when the drawing broke off
+};
+
+// The stride of the rows of a drawing `width` pixels wide.
+int DrawingStride(int width);
+
+// Draws `page` through `matrix` into `rows` (`height` rows of `stride` bytes,
+// cleared to white first). False, with MuPDF's message in `error`, when the
+// drawing broke off: what was drawn before stays. Never throws.
+bool DrawPage(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width,
+              int height, int stride, unsigned char* rows, std::string* error);
 
 struct PageReading {
     unsigned parts = 0;        // the parts read
     PageWords words;
     bool wordsRan = false;     // what ExtractPageWords would answer
     PageContent content;
+    PageDrawing drawing;       // read when asked for with `drawing` set (see ReadPage)
     bool clean = true;         // no part met a MuPDF error or ran short of memory
     int passes = 0;            // runs of the content stream it took (tests look)
 };
 
-// Reads `parts` of `page` into `out` (whose earlier parts stay). Never throws.
+// Reads `parts` of `page` into `out` (whose earlier parts stay); the drawing,
+// a run of its own, as `out->drawing.asked` says. Never throws.
 void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out);
 
 }  // namespace orvane::host

@@ -13,10 +13,22 @@ struct Kept {
     std::shared_ptr<PageReading> reading;   // null until a part is asked for
 };
 
+struct Asked {
+    unsigned parts = 0;       // asked for so far
+    DrawingAsked drawing;     // the last drawing asked for
+};
+
 struct Readings {
     std::map<std::pair<PDDoc, int>, Kept> kept;   // by document and page index
-    std::map<PDDoc, unsigned> asked;              // parts asked for so far, by document
+    std::map<PDDoc, Asked> asked;                 // by document
 };
+
+// The parts workers prepare: what the plug-in asked for, but a drawing only
+// where it reads nothing else of the pages (the page images): where it reads
+// their words it draws only pages with pictures, which a worker cannot tell.
+unsigned PartsToPrepare(unsigned asked) {
+    return asked & (kPartWords | kPartContent) ? asked & ~kPartDrawing : asked;
+}
 
 Readings& S() {
     static Readings readings;
@@ -59,8 +71,8 @@ std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart 
     if (!doc || !doc->doc || index < 0 || index >= doc->pageCount) return nullptr;
     try {
         Readings& s = S();
-        unsigned& asked = s.asked[doc];
-        const unsigned before = asked;
+        unsigned& asked = s.asked[doc].parts;
+        const unsigned before = asked & ~kPartDrawing;
         asked |= part;
         auto found = s.kept.find({doc, index});
         if (found == s.kept.end() || !found->second.page->pdfPage)
@@ -80,6 +92,25 @@ std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart 
     }
 }
 
+bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned char>* rows) {
+    try {
+        Readings& s = S();
+        Asked& seen = s.asked[page->doc];
+        const bool first = !(seen.parts & kPartDrawing) || !(seen.drawing == asked);
+        seen.parts |= kPartDrawing;
+        seen.drawing = asked;
+        // The pages ahead were asked for before this drawing was seen.
+        if (first)
+            PrepareAfter(page->doc, page->index, PartsToPrepare(seen.parts), seen.drawing);
+        std::unique_ptr<PageReading> prepared = TakePrepared(page->doc, page->index, kPartDrawing);
+        if (!prepared || !(prepared->drawing.asked == asked)) return false;
+        rows->swap(prepared->drawing.rows);
+        return true;
+    } catch (...) {   // out of memory: drawn now
+        return false;
+    }
+}
+
 void PageRecordMade(PDPage page) {
     Readings& s = S();
     // What other pages of the document kept goes: a plug-in that keeps pages
@@ -92,7 +123,9 @@ void PageRecordMade(PDPage page) {
         // Not kept: its parts are read each time they are asked for.
     }
     auto asked = s.asked.find(page->doc);
-    if (asked != s.asked.end()) PrepareAfter(page->doc, page->index, asked->second);
+    if (asked != s.asked.end())
+        PrepareAfter(page->doc, page->index, PartsToPrepare(asked->second.parts),
+                     asked->second.drawing);
 }
 
 void PageRecordDropped(PDPage page) {

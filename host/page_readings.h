@@ -21,6 +21,11 @@ namespace orvane::host {
 // loaded or memory ran out.
 std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart part);
 
+// The drawing of acquired page `page` as `asked`, when a worker has it ready:
+// its rows move to `rows`. False when the page is to be drawn now. Either way
+// the pages after it are prepared with drawings asked for alike.
+bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned char>* rows);
+
 // For the owner of the page records (host_document.cpp).
 void PageRecordMade(PDPage page);      // its first acquire
 void PageRecordDropped(PDPage page);   // its last release, or its document closed

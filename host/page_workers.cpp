@@ -43,6 +43,7 @@ struct Pool {
     std::map<int, Job> jobs;         // by page index
     std::deque<int> queue;           // jobs not begun, in the order to begin them
     unsigned parts = 0;
+    DrawingAsked drawing;            // for the jobs that draw
     bool stop = false;
     // A document was repaired after it was opened: readings made before and
     // after a repair need not agree, so nothing prepared is used any more.
@@ -66,7 +67,8 @@ bool TakeFailure(int index) {
 
 // The reading of one page on a worker's own document; null when the page
 // cannot be loaded (or a test says it fails).
-std::unique_ptr<PageReading> Prepare(fz_context* ctx, pdf_document* pdf, int index, unsigned parts) {
+std::unique_ptr<PageReading> Prepare(fz_context* ctx, pdf_document* pdf, int index, unsigned parts,
+                                     const DrawingAsked& drawing) {
     if (TakeFailure(index)) return nullptr;
     pdf_page* page = nullptr;
     fz_var(page);
@@ -75,6 +77,7 @@ std::unique_ptr<PageReading> Prepare(fz_context* ctx, pdf_document* pdf, int ind
     std::unique_ptr<PageReading> reading;
     try {
         reading = std::make_unique<PageReading>();
+        reading->drawing.asked = drawing;
         ReadPage(ctx, page, parts, reading.get());
     } catch (...) {
         reading = nullptr;
@@ -88,6 +91,7 @@ void Serve(Pool* pool, fz_context* ctx, pdf_document* pdf) {
     for (;;) {
         int index = 0;
         unsigned parts = 0;
+        DrawingAsked drawing;
         {
             std::unique_lock<std::mutex> lock(pool->mutex);
             pool->work.wait(lock, [&] { return pool->stop || !pool->queue.empty(); });
@@ -96,8 +100,9 @@ void Serve(Pool* pool, fz_context* ctx, pdf_document* pdf) {
             pool->queue.pop_front();
             pool->jobs[index].state = State::Running;
             parts = pool->parts;
+            drawing = pool->drawing;
         }
-        std::unique_ptr<PageReading> reading = Prepare(ctx, pdf, index, parts);
+        std::unique_ptr<PageReading> reading = Prepare(ctx, pdf, index, parts, drawing);
         const bool repaired = pdf_was_repaired(ctx, pdf) != repairedAtOpen;
         std::lock_guard<std::mutex> lock(pool->mutex);
         if (repaired) pool->diverged = true;
@@ -171,7 +176,7 @@ int DefaultPageJobs() {
     return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
-void PrepareAfter(PDDoc doc, int index, unsigned parts) {
+void PrepareAfter(PDDoc doc, int index, unsigned parts, const DrawingAsked& drawing) {
     if (PageJobs() <= 1 || !parts || !IsLiveDocument(doc) || doc->pageCount < 2) return;
     try {
         Pool* pool = PoolOf(doc);
@@ -179,7 +184,13 @@ void PrepareAfter(PDDoc doc, int index, unsigned parts) {
         if (pool->threads.empty()) return;
         std::lock_guard<std::mutex> lock(pool->mutex);
         if (!Usable(pool, doc)) return;
-        pool->parts |= parts;
+        if ((parts & kPartDrawing) && !(pool->drawing == drawing)) {
+            // Drawings prepared for another matrix or size are of no use.
+            for (auto it = pool->jobs.begin(); it != pool->jobs.end();)
+                it = it->second.state == State::Done ? pool->jobs.erase(it) : std::next(it);
+            pool->drawing = drawing;
+        }
+        pool->parts = parts;
         // Two pages ahead per worker: enough to find each page ready, few
         // enough to keep memory flat.
         const int last = std::min(index + 2 * int(pool->threads.size()), pool->pageCount - 1);

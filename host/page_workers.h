@@ -24,8 +24,8 @@ int PageJobs();
 int DefaultPageJobs();
 
 // The plug-in acquired page `index` of `doc`, and reads `parts` of its pages:
-// the workers prepare the pages after it.
-void PrepareAfter(PDDoc doc, int index, unsigned parts);
+// the workers prepare the pages after it, drawings as `drawing` says.
+void PrepareAfter(PDDoc doc, int index, unsigned parts, const DrawingAsked& drawing);
 
 // The reading of page `index` prepared with at least `parts`, waiting for a
 // worker that is at it; null when there is none to use.

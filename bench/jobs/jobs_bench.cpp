@@ -70,6 +70,7 @@ bench::ChildRun Best(const std::vector<std::string>& args, const std::string& cw
     for (int i = 0; i < rounds; ++i) {
         bench::ChildRun r = bench::RunChild(args, cwd);
         best.ok = best.ok && r.ok;
+        if (r.seconds < best.seconds) best.cpuSeconds = r.cpuSeconds;
         best.seconds = std::min(best.seconds, r.seconds);
         best.peakKiB = std::max(best.peakKiB, r.peakKiB);
     }
@@ -77,7 +78,8 @@ bench::ChildRun Best(const std::vector<std::string>& args, const std::string& cw
 }
 
 void Print(const char* label, const bench::ChildRun& r) {
-    if (r.ok) std::printf("  %-34s %8.3f s  peak %7ld KiB\n", label, r.seconds, r.peakKiB);
+    if (r.ok)
+        std::printf("  %-34s %8.3f s  cpu %7.3f s  peak %7ld KiB\n", label, r.seconds, r.cpuSeconds, r.peakKiB);
     else std::printf("  %-34s failed or not installed\n", label);
 }
 
@@ -107,7 +109,8 @@ bool RunForm(const Form& form, const std::string& pdf, const std::string& dir, i
         bench::ChildRun r = Best(peer.second, dir, 3);
         Print(peer.first, r);
         if (r.ok && alone.ok)
-            std::printf("  %-34s %8.2f\n", (std::string("-j 1 / ") + peer.first).c_str(), alone.seconds / r.seconds);
+            std::printf("  %-34s %8.2f  (cpu %.2f)\n", (std::string("-j 1 / ") + peer.first).c_str(),
+                        alone.seconds / r.seconds, alone.cpuSeconds / r.cpuSeconds);
     }
     return same;
 }
