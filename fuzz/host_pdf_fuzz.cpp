@@ -1,11 +1,12 @@
 // The host's PDF handling on arbitrary bytes: open, walk the pages through the
 // operations the plug-in calls, read each page's words and drawing content,
-// close. Nothing may crash, hang or leak.
+// walk the outline, close. Nothing may crash, hang or leak.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "content_reader.h"
 #include "host.h"
@@ -19,6 +20,27 @@ namespace {
 template <typename Proc>
 Proc P(const char* table, unsigned selector) {
     return reinterpret_cast<Proc>(orvane::host::HostTable(table)->procs[selector]);
+}
+
+// Every bookmark of the outline, each title read into a small buffer, without
+// recursion and bounded in the number of steps.
+void WalkOutline(PDDoc doc) {
+    auto root = P<PDDocGetBookmarkRootPROTO>("PDModel", PDDocGetBookmarkRootSEL);
+    auto valid = P<PDBookmarkIsValidPROTO>("PDModel", PDBookmarkIsValidSEL);
+    auto title = P<PDBookmarkGetTitlePROTO>("PDModel", PDBookmarkGetTitleSEL);
+    auto children = P<PDBookmarkHasChildrenPROTO>("PDModel", PDBookmarkHasChildrenSEL);
+    auto first = P<PDBookmarkGetFirstChildPROTO>("PDModel", PDBookmarkGetFirstChildSEL);
+    auto next = P<PDBookmarkGetNextPROTO>("PDModel", PDBookmarkGetNextSEL);
+    std::vector<PDBookmark> todo{root(doc)};
+    for (int steps = 0; !todo.empty() && steps < 100000; ++steps) {
+        PDBookmark b = todo.back();
+        todo.pop_back();
+        if (!valid(b)) continue;
+        char buffer[16];
+        title(b, buffer, sizeof buffer);
+        todo.push_back(next(b));
+        if (children(b)) todo.push_back(first(b));
+    }
 }
 
 }  // namespace
@@ -58,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)orvane::host::ReadPageContent(orvane::host::HostContext(), page->pdfPage);
             release(page);
         }
+        WalkOutline(doc);
         orvane::host::CloseDocument(opened.doc);
     }
     unlink(path.c_str());

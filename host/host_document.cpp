@@ -391,6 +391,7 @@ void ClosePdf(PDDoc doc) {
     }
     ForgetFile(doc);
     DocumentClosed(doc);
+    ForgetBookmarks(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
     DropPdf(ctx, doc->pdf);

@@ -102,6 +102,8 @@ bool PageGeometry(PDDoc doc, int index, fz_matrix* userToPage, fz_rect* userBox,
 PDPageMode InitialPageMode(PDDoc doc);
 ASFile FileOf(PDDoc doc);
 void ForgetFile(PDDoc doc);
+// Drops the outline read for a document that is closing (host_bookmarks.cpp).
+void ForgetBookmarks(PDDoc doc);
 
 bool IsLiveMenuItem(AVMenuItem item);
 // Takes every item `owner` made out of its menu (its code is about to go away).

@@ -15,5 +15,6 @@ void EnterOperation(const char* name);
 
 void RegisterWordFinderProcs();    // PDModel: word finder, words, styles, fonts
 void RegisterPageContentProcs();   // PagePDEContent and PDFEditRead
+void RegisterBookmarkProcs();      // PDModel: the document outline
 
 }  // namespace orvane::host

@@ -21,6 +21,7 @@ namespace drv = ::win32::driver;
 
 const char kExportDialog[] = "Export Pages";
 const char kSaveDialog[] = "Save As";
+const char kAboutDialogStart[] = "About ";
 const char kProgressCaptionStart[] = "Progressing page ";
 const char kCopyProtectedNote[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
@@ -138,6 +139,7 @@ struct ScriptedUser::Impl {
         next = 0;
         if (dialogCaption == kExportDialog) PlanExportPages();
         else if (dialogCaption == kSaveDialog) PlanSaveAs();
+        else if (dialogCaption.compare(0, sizeof kAboutDialogStart - 1, kAboutDialogStart) == 0) PlanAbout();
         // Any other dialog gets no answer, so its loop cancels it.
     }
 
@@ -217,6 +219,27 @@ struct ScriptedUser::Impl {
             });
         }
         steps.push_back([this](HWND d) { return ClickControl(d, "Save", "Button"); });
+    }
+
+    // The About box is read, as a person reads it, and closed with its OK.
+    void PlanAbout() {
+        steps.push_back([this](HWND d) {
+            Print(Flatten(dialogCaption) + ": " + Flatten(Contents(d)));
+            return true;
+        });
+        steps.push_back([this](HWND d) { return ClickControl(d, "OK", "Button"); });
+    }
+
+    // The labels of a dialog in their order, then its buttons in brackets.
+    static std::string Contents(HWND d) {
+        std::string labels, buttons;
+        for (HWND child : drv::Children(d)) {
+            if (!IsWindowVisible(child)) continue;
+            std::string text = drv::Text(child);
+            if (SameClass(child, "Static") && !text.empty()) labels += (labels.empty() ? "" : ", ") + text;
+            else if (SameClass(child, "Button")) buttons += " [" + text + "]";
+        }
+        return labels + buttons;
     }
 
     // ---- watching -------------------------------------------------------

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "resource.h"
+#include "resource_layout.h"
 #include "windows.h"
 
 namespace {
+
+using resources::Bytes;
+using resources::ThisModule;
 
 struct ControlSpec {
     int id;
@@ -63,28 +67,21 @@ const DialogSpec kCounter = {
     },
 };
 
+const DialogSpec kAbout = {
+    false, ORVANE_ABOUT_CAPTION,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    183, 101, 8, "MS Sans Serif",
+    {
+        {IDOK, "Button", "OK", 44, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+        {IDC_ABOUT_PRODUCT, "Static", ORVANE_PRODUCT_LABEL, 64, 7, 80, 15, SS_LEFT | WS_GROUP, 0},
+        {IDC_ABOUT_EDITION, "Static", ORVANE_EDITION, 61, 34, 60, 10, SS_LEFT, 0},
+        // No SS_NOTIFY: the dialog itself gets the mouse over the link.
+        {IDC_ABOUT_LINK, "Static", ORVANE_WEB_ADDRESS, 40, 60, 115, 12, SS_LEFT | WS_GROUP, 0},
+    },
+};
+
 // The strings the class library adds to combo 1015 when "Export Pages" opens.
 const char* const kFormatNames[] = {"Plain Text", "HTML", "BMP", "PNG"};
-
-class Bytes {
-public:
-    void Word(WORD v) {
-        data.push_back(static_cast<BYTE>(v & 0xFF));
-        data.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void Dword(DWORD v) {
-        Word(static_cast<WORD>(v & 0xFFFF));
-        Word(static_cast<WORD>(v >> 16));
-    }
-    void Text(const char* s) {
-        for (const char* p = s; p && *p; ++p) Word(static_cast<unsigned char>(*p));
-        Word(0);
-    }
-    void AlignDword() {
-        while (data.size() % 4) data.push_back(0);
-    }
-    std::vector<BYTE> data;
-};
 
 // The predefined class atoms; other classes go by name.
 WORD ClassAtom(const char* name) {
@@ -174,13 +171,6 @@ std::vector<BYTE> FormatListInit() {
     return out;
 }
 
-HMODULE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
-    return module;
-}
-
 // Lives as long as the module: registers the resources when it loads and takes
 // them back when it unloads.
 struct Registrar {
@@ -188,6 +178,7 @@ struct Registrar {
     std::vector<BYTE> exportPages = LayOut(kExportPages);
     std::vector<BYTE> exportPagesInit = FormatListInit();
     std::vector<BYTE> counter = LayOut(kCounter);
+    std::vector<BYTE> about = LayOut(kAbout);
 
     Registrar() {
         win32::RegisterResource(module, RT_DIALOG, MAKEINTRESOURCE(IDD_EXPORT_PAGES), exportPages.data(),
@@ -195,6 +186,8 @@ struct Registrar {
         win32::RegisterResource(module, RT_DLGINIT, MAKEINTRESOURCE(IDD_EXPORT_PAGES), exportPagesInit.data(),
                                 static_cast<DWORD>(exportPagesInit.size()));
         win32::RegisterResource(module, RT_DIALOG, IDD_COUNTER, counter.data(), static_cast<DWORD>(counter.size()));
+        win32::RegisterResource(module, RT_DIALOG, MAKEINTRESOURCE(IDD_ABOUT), about.data(),
+                                static_cast<DWORD>(about.size()));
     }
     ~Registrar() { win32::UnregisterModuleResources(module); }
 };

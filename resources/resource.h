@@ -20,3 +20,20 @@
 #define IDD_COUNTER "DG_COUNTER"
 #define IDC_COUNTER_PROGRESS 1000
 #define IDC_COUNTER_CAPTION 1004
+
+// The About box
+#define IDD_ABOUT 105
+#define IDC_ABOUT_LINK 1009
+#define IDC_ABOUT_EDITION 1016
+#define IDC_ABOUT_PRODUCT 1017
+
+// The hand shown over the About box's link: a cursor group, and the id of its
+// one image.
+#define IDC_HAND_CURSOR 108
+#define IDC_HAND_CURSOR_IMAGE 1
+
+// The maker's web page, which the About box shows and its link opens.
+#define ORVANE_WEB_ADDRESS "https://orvane.example.com/"
+#define ORVANE_EDITION "Professional"
+#define ORVANE_PRODUCT_LABEL "Orvane"
+#define ORVANE_ABOUT_CAPTION "About Orvane 1.7"

@@ -1,6 +1,7 @@
 // Entry, set-up and hand-shake with the host, the stage procedures and the two
 // menu items. Everything the plug-in later asks of the host goes through the
 // tables imported here.
+#include "Aboutdlg.h"
 #include "host_calls.h"
 #include "plugin_entry.h"
 #include "plugin_state.h"
@@ -120,7 +121,8 @@ void AddAboutMenuItem(void) {
 ASBool IsExportEnabled(void* /*clientData*/) { return AVAppGetNumDocs() > 0 ? 1 : 0; }
 
 void AboutCommand(void* /*clientData*/) {
-    // The About box is shown here once its dialog exists.
+    Aboutdlg box;
+    box.DoModal();
 }
 
 ASBool PlugInUnload(void) {

@@ -50,7 +50,8 @@ INT_PTR AfxDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             LRESULT result = 0;
             if (wnd->OnWndMsg(msg, wParam, lParam, &result)) {
                 if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
-                answer = TRUE;
+                // A dialog procedure answers WM_CTLCOLOR* with the brush itself.
+                answer = msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC ? result : TRUE;
             }
         }
     } catch (CException* e) {

@@ -219,6 +219,24 @@ inline ASFixed PDStyleGetFontSize(PDStyle style) {
 inline void PDStyleGetColor(PDStyle style, PDColorValue color) {
     HostProc<PDStyleGetColorPROTO>(PDModel, PDStyleGetColorSEL)(style, color);
 }
+inline PDBookmark PDDocGetBookmarkRoot(PDDoc doc) {
+    return HostProc<PDDocGetBookmarkRootPROTO>(PDModel, PDDocGetBookmarkRootSEL)(doc);
+}
+inline ASBool PDBookmarkIsValid(PDBookmark bookmark) {
+    return HostProc<PDBookmarkIsValidPROTO>(PDModel, PDBookmarkIsValidSEL)(bookmark);
+}
+inline ASInt32 PDBookmarkGetTitle(PDBookmark bookmark, char* buffer, ASInt32 bufferSize) {
+    return HostProc<PDBookmarkGetTitlePROTO>(PDModel, PDBookmarkGetTitleSEL)(bookmark, buffer, bufferSize);
+}
+inline ASBool PDBookmarkHasChildren(PDBookmark bookmark) {
+    return HostProc<PDBookmarkHasChildrenPROTO>(PDModel, PDBookmarkHasChildrenSEL)(bookmark);
+}
+inline PDBookmark PDBookmarkGetFirstChild(PDBookmark bookmark) {
+    return HostProc<PDBookmarkGetFirstChildPROTO>(PDModel, PDBookmarkGetFirstChildSEL)(bookmark);
+}
+inline PDBookmark PDBookmarkGetNext(PDBookmark bookmark) {
+    return HostProc<PDBookmarkGetNextPROTO>(PDModel, PDBookmarkGetNextSEL)(bookmark);
+}
 inline ASInt32 PDEContentGetNumElems(PDEContent content) {
     return HostProc<PDEContentGetNumElemsPROTO>(PDFEditRead, PDEContentGetNumElemsSEL)(content);
 }

@@ -90,6 +90,15 @@ typedef PDFont (*PDStyleGetFontPROTO)(PDStyle style);
 typedef ASFixed (*PDStyleGetFontSizePROTO)(PDStyle style);
 typedef void (*PDStyleGetColorPROTO)(PDStyle style, PDColorValue color);
 
+typedef PDBookmark (*PDDocGetBookmarkRootPROTO)(PDDoc doc);
+typedef ASBool (*PDBookmarkIsValidPROTO)(PDBookmark bookmark);
+// Fills at most bufferSize bytes, always ending the text with a NUL; returns the
+// length of the text in the buffer.
+typedef ASInt32 (*PDBookmarkGetTitlePROTO)(PDBookmark bookmark, char* buffer, ASInt32 bufferSize);
+typedef ASBool (*PDBookmarkHasChildrenPROTO)(PDBookmark bookmark);
+typedef PDBookmark (*PDBookmarkGetFirstChildPROTO)(PDBookmark bookmark);
+typedef PDBookmark (*PDBookmarkGetNextPROTO)(PDBookmark bookmark);
+
 // PDFEditRead
 typedef ASInt32 (*PDEContentGetNumElemsPROTO)(PDEContent content);
 typedef PDEElement (*PDEContentGetElemPROTO)(PDEContent content, ASInt32 index);

@@ -66,6 +66,12 @@ enum AcroViewSelector {
 };
 
 enum PDModelSelector {
+    PDBookmarkGetTitleSEL = 6,
+    PDBookmarkHasChildrenSEL = 9,
+    PDBookmarkGetFirstChildSEL = 10,
+    PDBookmarkGetNextSEL = 12,
+    PDBookmarkIsValidSEL = 16,
+    PDDocGetBookmarkRootSEL = 78,
     PDDocGetFileSEL = 79,
     PDDocGetNumPagesSEL = 83,
     PDDocAcquirePageSEL = 84,

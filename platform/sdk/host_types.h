@@ -54,6 +54,14 @@ struct Quad {
     ASFixedPoint br;
 };
 
+// A bookmark of a document's outline: an 8-byte value, passed and returned as
+// two 32-bit words. Only the host reads them; {0, 0} denotes no bookmark.
+struct PDBookmark {
+    ASInt32 id;
+    ASInt32 gen;
+};
+static_assert(sizeof(PDBookmark) == 8, "PDBookmark is two 32-bit words");
+
 enum { PDDeviceGray = 0, PDDeviceRGB = 1, PDDeviceCMYK = 2 };
 
 struct PDColorValueRec {

@@ -67,7 +67,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     ButtonState* s = State(hwnd);
     LRESULT result = 0;
-    if (HandleFontMessage(w, msg, wParam, &result)) return result;
+    if (HandleFontMessage(w, msg, wParam, lParam, &result)) return result;
     DWORD type = TypeOf(w);
     switch (msg) {
         case WM_GETDLGCODE:

@@ -75,7 +75,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     ComboState* s = State(hwnd);
     LRESULT result = 0;
-    if (HandleFontMessage(w, msg, wParam, &result)) return result;
+    if (HandleFontMessage(w, msg, wParam, lParam, &result)) return result;
     int count = static_cast<int>(s->items.size());
     switch (msg) {
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

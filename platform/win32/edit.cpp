@@ -91,7 +91,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     EditState* s = State(hwnd);
     LRESULT result = 0;
-    if (HandleFontMessage(w, msg, wParam, &result)) return result;
+    if (HandleFontMessage(w, msg, wParam, lParam, &result)) return result;
     switch (msg) {
         case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         case WM_SETFOCUS: NotifyParent(hwnd, EN_SETFOCUS); return 0;

@@ -154,6 +154,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
         case WM_NCHITTEST: return HTCLIENT;
+        // Every window class here has the arrow as its cursor.
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) != HTCLIENT) return FALSE;
+            SetCursor(ArrowCursor());
+            return TRUE;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR:

@@ -51,7 +51,7 @@ LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     ProgressState* s = State(hwnd);
     LRESULT result = 0;
-    if (HandleFontMessage(w, msg, wParam, &result)) return result;
+    if (HandleFontMessage(w, msg, wParam, lParam, &result)) return result;
     switch (msg) {
         case PBM_SETRANGE: return SetRange(hwnd, s, LOWORD(lParam), HIWORD(lParam));
         case PBM_SETRANGE32: return SetRange(hwnd, s, static_cast<int>(wParam), static_cast<int>(lParam));

@@ -2,17 +2,45 @@
 // the public headers in include/.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "win32_driver.h"
 #include "win32_user.h"
+#include "win32_font.h"
+#include "win32_paint.h"
+#include "win32_cursor.h"
 
 namespace win32 {
 namespace detail {
 
 using driver::EventKind;
+
+// Objects behind handles that are never reused, so a stale handle simply finds
+// nothing (fonts, cursors, device contexts).
+template <typename Handle, typename T>
+class HandleTable {
+public:
+    explicit HandleTable(uintptr_t first) : next_(first) {}
+    Handle Add(std::unique_ptr<T> object) {
+        Handle handle = reinterpret_cast<Handle>(next_);
+        next_ += 0x10;
+        live_[handle] = std::move(object);
+        return handle;
+    }
+    T* Find(Handle handle) const {
+        auto it = live_.find(handle);
+        return it == live_.end() ? nullptr : it->second.get();
+    }
+    bool Remove(Handle handle) { return live_.erase(handle) != 0; }
+    const std::map<Handle, std::unique_ptr<T>>& All() const { return live_; }
+
+private:
+    std::map<Handle, std::unique_ptr<T>> live_;
+    uintptr_t next_;
+};
 
 // Per-class state of a control or dialog, owned by its window.
 struct WindowExtra {
@@ -32,6 +60,7 @@ struct Window {
     int id = 0;
     HINSTANCE instance = nullptr;
     HFONT font = nullptr;    // what WM_SETFONT gave the control
+    driver::PaintedLook look;          // what its last paint used
     LONG_PTR userData = 0;
     LONG_PTR dlgData[3] = {0, 0, 0};   // DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER
     std::vector<HWND> children;        // z-order, topmost first
@@ -124,9 +153,20 @@ void NoteFocus(HWND focus);           // remembers the focus in its dialog
 void FocusControlByKeyboard(HWND control);   // as Tab would: selects an edit's text
 
 // ---------------------------------------------------------------- font.cpp
-// Dialog fonts as plain records until GDI has fonts of its own.
+// The shared font of a dialog template's font description.
 HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic, int charset);
 void FontBaseUnits(HFONT font, int* baseX, int* baseY);
+bool FontAttributes(HFONT font, LOGFONTA* out);
+int LiveCreatedFonts();
+bool DeleteFontObject(HGDIOBJ object);   // false: no font made by CreateFont
+
+// ---------------------------------------------------------------- paint.cpp
+void PaintNow(HWND hwnd);               // WM_PAINT now, when it is visible
+void PaintTree(HWND hwnd);              // the window, then its visible children
+void NotePainted(HWND hwnd, HDC dc);    // a control painted with that DC's colours
+
+// ---------------------------------------------------------------- cursor.cpp
+HCURSOR ArrowCursor();
 
 // ---------------------------------------------------------------- controls
 LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
@@ -137,8 +177,9 @@ LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DialogProc(HWND, UINT, WPARAM, LPARAM);
 void ComboPick(HWND combo, int index);   // the user clicked an item of the open list
 
-// Handles WM_SETFONT / WM_GETFONT for a control; true when it did.
-bool HandleFontMessage(Window* w, UINT msg, WPARAM wParam, LRESULT* result);
+// Handles WM_SETFONT (repainting when lParam asks) / WM_GETFONT for a control;
+// true when it did.
+bool HandleFontMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 }  // namespace detail
 }  // namespace win32

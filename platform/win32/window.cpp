@@ -147,10 +147,11 @@ void EnsureBuiltinClasses() {
     Classes()["#32770"] = {DialogProc};
 }
 
-bool HandleFontMessage(Window* w, UINT msg, WPARAM wParam, LRESULT* result) {
+bool HandleFontMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (msg == WM_SETFONT) {
         w->font = reinterpret_cast<HFONT>(wParam);
         *result = 0;
+        if (LOWORD(lParam)) PaintNow(w->handle);
         return true;
     }
     if (msg == WM_GETFONT) {
@@ -312,6 +313,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (show) {
         w->style |= WS_VISIBLE;
         Emit(EventKind::Shown, hwnd);
+        PaintTree(hwnd);
     } else {
         w->style &= ~WS_VISIBLE;
         Emit(EventKind::Hidden, hwnd);
@@ -541,7 +543,9 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT, BOOL) {
-    return IsWindow(hwnd);
+    if (!IsWindow(hwnd)) return FALSE;
+    PaintNow(hwnd);
+    return TRUE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {

@@ -67,6 +67,9 @@ TEST_F(HostTables, OperationsThePlugInCallsAreFilled) {
         {"AcroView", AVPageViewPointToDeviceSEL}, {"AcroView", AVPageViewRectToDeviceSEL},
         {"PDModel", PDDocGetFileSEL},             {"PDModel", PDDocGetNumPagesSEL},
         {"PDModel", PDDocAcquirePageSEL},         {"PDModel", PDDocGetPermissionsSEL},
+        {"PDModel", PDDocGetBookmarkRootSEL},     {"PDModel", PDBookmarkIsValidSEL},
+        {"PDModel", PDBookmarkGetTitleSEL},       {"PDModel", PDBookmarkHasChildrenSEL},
+        {"PDModel", PDBookmarkGetFirstChildSEL},  {"PDModel", PDBookmarkGetNextSEL},
         {"PDModel", PDPageReleaseSEL},            {"PDModel", PDPageGetLayoutBoxSEL},
         {"PDModel", PDPageGetRenderBoxSEL},
     };

@@ -92,6 +92,15 @@ TEST_F(OrvaneBinary, VersionListsThePlugInAndItsItems) {
     EXPECT_NE(run.err.find("QNBY:Orvane"), std::string::npos) << run.err;
 }
 
+// The About box shows on the terminal as the dialogs do (its caption, labels and
+// button) and is closed with its OK.
+TEST_F(OrvaneBinary, AboutShowsTheBoxAndClosesIt) {
+    Result run = RunOrvane(Dir(), {"--about", WritePages({fixture::TextPage("a")})});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "About Orvane 1.7: Orvane, Professional, https://orvane.example.com/ [OK]\n");
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(OrvaneBinary, HelpGoesToStandardOutput) {
     Result run = RunOrvane(Dir(), {"--help"});
     EXPECT_EQ(run.status, 0);

@@ -248,4 +248,44 @@ TEST(Resources, CounterTemplate) {
     ExpectControls(d, want);
 }
 
+TEST(Resources, AboutTemplate) {
+    std::vector<BYTE> bytes = ResourceBytes(RT_DIALOG, MAKEINTRESOURCE(IDD_ABOUT));
+    ASSERT_FALSE(bytes.empty());
+    Dialog d = Read(bytes.data(), bytes.size());
+    EXPECT_TRUE(d.complete);
+    EXPECT_EQ(d.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT))
+        << "not visible until the modal loop shows it";
+    EXPECT_EQ(d.cx, 183);
+    EXPECT_EQ(d.cy, 101);
+    EXPECT_EQ(d.caption, "About Orvane 1.7");
+    EXPECT_EQ(d.points, 8);
+    EXPECT_EQ(d.face, "MS Sans Serif");
+    const std::vector<Control> want = {
+        {IDOK, "Button", "OK", 44, 80, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+        {1017, "Static", "Orvane", 64, 7, 80, 15, kChild | SS_LEFT | WS_GROUP, 0},
+        {1016, "Static", ORVANE_EDITION, 61, 34, 60, 10, kChild | SS_LEFT, 0},
+        {1009, "Static", ORVANE_WEB_ADDRESS, 40, 60, 115, 12, kChild | SS_LEFT | WS_GROUP, 0},
+    };
+    ExpectControls(d, want);
+    EXPECT_EQ(std::string(ORVANE_EDITION).find(' '), std::string::npos) << "the edition is one word";
+}
+
+// The cursor group names one 32 x 32 monochrome image whose hot spot is (15, 15).
+TEST(Resources, HandCursor) {
+    std::vector<BYTE> group = ResourceBytes(RT_GROUP_CURSOR, MAKEINTRESOURCE(IDC_HAND_CURSOR));
+    ASSERT_EQ(group.size(), 6u + 14u);
+    auto word = [](const std::vector<BYTE>& b, size_t at) { return b[at] | (b[at + 1] << 8); };
+    EXPECT_EQ(word(group, 0), 0);
+    EXPECT_EQ(word(group, 2), 2) << "a cursor group";
+    EXPECT_EQ(word(group, 4), 1) << "one image";
+    EXPECT_EQ(word(group, 6), 32);
+    EXPECT_EQ(word(group, 8), 64) << "the masks' height";
+    EXPECT_EQ(word(group, 12), 1) << "monochrome";
+    std::vector<BYTE> image = ResourceBytes(RT_CURSOR, MAKEINTRESOURCE(word(group, 18)));
+    ASSERT_EQ(image.size(), static_cast<size_t>(word(group, 14)));
+    EXPECT_EQ(image.size(), 4u + 40u + 8u + 2u * 128u);
+    EXPECT_EQ(word(image, 0), 15);
+    EXPECT_EQ(word(image, 2), 15);
+}
+
 }  // namespace

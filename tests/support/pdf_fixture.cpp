@@ -40,6 +40,42 @@ void MergeDict(fz_context* ctx, pdf_obj* into, pdf_obj* from) {
     }
 }
 
+// Adds `items` under the outline node `parent` (an indirect object), linked
+// both ways as writers link them.
+void AddOutlineItems(fz_context* ctx, pdf_document* doc, pdf_obj* parent, const std::vector<Bookmark>& items) {
+    pdf_obj* previous = nullptr;
+    for (const Bookmark& b : items) {
+        pdf_obj* item = pdf_add_new_dict(ctx, doc, 6);
+        pdf_dict_put_text_string(ctx, item, PDF_NAME(Title), b.title.c_str());
+        pdf_dict_put(ctx, item, PDF_NAME(Parent), parent);
+        if (previous) {
+            pdf_dict_put(ctx, item, PDF_NAME(Prev), previous);
+            pdf_dict_put(ctx, previous, PDF_NAME(Next), item);
+        } else {
+            pdf_dict_put(ctx, parent, PDF_NAME(First), item);
+        }
+        pdf_dict_put(ctx, parent, PDF_NAME(Last), item);
+        AddOutlineItems(ctx, doc, item, b.children);
+        if (!b.children.empty()) pdf_dict_put_int(ctx, item, PDF_NAME(Count), static_cast<int64_t>(b.children.size()));
+        pdf_drop_obj(ctx, previous);
+        previous = item;
+    }
+    pdf_drop_obj(ctx, previous);
+}
+
+void AddOutline(fz_context* ctx, pdf_document* doc, const std::vector<Bookmark>& items) {
+    if (items.empty()) return;
+    pdf_obj* outlines = pdf_add_new_dict(ctx, doc, 4);
+    fz_try(ctx) {
+        pdf_dict_put(ctx, outlines, PDF_NAME(Type), PDF_NAME(Outlines));
+        AddOutlineItems(ctx, doc, outlines, items);
+        pdf_dict_put_int(ctx, outlines, PDF_NAME(Count), static_cast<int64_t>(items.size()));
+        pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Outlines), outlines);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, outlines);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
 void Build(fz_context* ctx, const Pdf& spec, const std::string& path) {
     pdf_document* doc = pdf_create_document(ctx);
     fz_buffer* contents = nullptr;
@@ -84,6 +120,7 @@ void Build(fz_context* ctx, const Pdf& spec, const std::string& path) {
             contents = nullptr;
         }
         pdf_drop_obj(ctx, fonts);
+        AddOutline(ctx, doc, spec.outline);
 
         pdf_write_options opts = pdf_default_write_options;
         if (spec.encryption.enabled) {

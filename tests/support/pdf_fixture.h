@@ -34,9 +34,16 @@ struct Encryption {
     std::string ownerPassword = "owner";
 };
 
+// An item of the document outline; its title is UTF-8.
+struct Bookmark {
+    std::string title;
+    std::vector<Bookmark> children;
+};
+
 struct Pdf {
     std::vector<Page> pages;
     Encryption encryption;
+    std::vector<Bookmark> outline;   // none: the document has no /Outlines
 };
 
 // Writes the document to `path`; throws std::runtime_error with MuPDF's message.

@@ -80,6 +80,22 @@ private:
          return 0;                                                                         \
      }},
 
+// WM_CTLCOLOR: one entry per WM_CTLCOLOR* message, each handing its kind
+// (CTLCOLOR_EDIT, CTLCOLOR_STATIC, ...) to the one handler.
+#define AFX_ON_CTLCOLOR_(msg, kind)                                                        \
+    {msg, 0, 0, 0, [](CCmdTarget* t, WPARAM wp, LPARAM lp) -> LRESULT {                     \
+         return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(t)->OnCtlColor(           \
+             CDC::FromHandle(reinterpret_cast<HDC>(wp)), CWnd::FromHandle(reinterpret_cast<HWND>(lp)), kind)); \
+     }},
+#define ON_WM_CTLCOLOR()                                          \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLORMSGBOX, CTLCOLOR_MSGBOX)          \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)              \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX)        \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLORBTN, CTLCOLOR_BTN)                \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLORDLG, CTLCOLOR_DLG)                \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLORSCROLLBAR, CTLCOLOR_SCROLLBAR)    \
+    AFX_ON_CTLCOLOR_(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
+
 struct CPoint : POINT {
     CPoint() : POINT{0, 0} {}
     CPoint(int x, int y) : POINT{x, y} {}
@@ -93,6 +109,46 @@ struct CRect : RECT {
     int Height() const { return bottom - top; }
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
+};
+
+// ---------------------------------------------------------------- GDI objects
+// A CGdiObject owns the object it holds and deletes it when destroyed.
+class CGdiObject : public CObject {
+public:
+    CGdiObject() = default;
+    ~CGdiObject() override;
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+
+    HGDIOBJ m_hObject = nullptr;
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    // FALSE for a null handle or when one is held already (it stays held).
+    BOOL Attach(HGDIOBJ object);
+    HGDIOBJ Detach();
+    // Deletes the held object; FALSE when none is held.
+    BOOL DeleteObject();
+};
+
+class CFont : public CGdiObject {
+public:
+    // FALSE, making nothing, when the object holds a font already: delete it first.
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+    BOOL CreateFontIndirect(const LOGFONTA* font);
+    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
+};
+
+// A device context; here only the text colour of a window's painting.
+class CDC : public CObject {
+public:
+    HDC m_hDC = nullptr;
+    // A wrapper of `dc` that lives as long as the context does.
+    static CDC* FromHandle(HDC dc);
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const;
+    HDC GetSafeHdc() const { return m_hDC; }
+    operator HDC() const { return m_hDC; }
 };
 
 // The root of every message map chain.
@@ -176,6 +232,8 @@ public:
 protected:
     virtual void DoDataExchange(CDataExchange* dx);
     virtual LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The default answer to WM_CTLCOLOR*: the platform's brush and colours.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     bool m_bTemporary = false;
 
     DECLARE_MESSAGE_MAP()

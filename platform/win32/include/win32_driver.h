@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "win32_user.h"
+#include "win32_font.h"
 
 namespace win32 {
 namespace driver {
@@ -88,6 +89,29 @@ WIN32_API int ComboSelection(HWND combo);
 WIN32_API std::vector<std::string> ComboItems(HWND combo);
 WIN32_API void ProgressState(HWND bar, int* low, int* high, int* pos);
 WIN32_API void EditSelection(HWND edit, int* start, int* end);
+
+// What a window's last paint used: its text colour after the parent's
+// WM_CTLCOLOR* answer, and its font. Zero paints for a window that never painted.
+struct PaintedLook {
+    int paints = 0;
+    COLORREF textColor = 0;
+    HFONT font = nullptr;
+};
+WIN32_API PaintedLook LastPaint(HWND hwnd);
+// The attributes of a live font; false for a handle that is no font (any more).
+WIN32_API bool FontAttributes(HFONT font, LOGFONTA* out);
+// Fonts made by CreateFont and not yet deleted, over the whole process.
+WIN32_API int LiveCreatedFonts();
+// The screen's cursor (null: none) and a cursor's picture: one string per row,
+// top row first, '#' black, '.' white, ' ' transparent, '~' inverted screen.
+WIN32_API HCURSOR CurrentCursor();
+struct CursorPicture {
+    int width = 0;
+    int height = 0;
+    POINT hotSpot{0, 0};
+    std::vector<std::string> rows;
+};
+WIN32_API bool GetCursorPicture(HCURSOR cursor, CursorPicture* out);
 
 // ---------------------------------------------------------------- actions
 // Each returns false when the target cannot take it (gone, hidden, disabled or

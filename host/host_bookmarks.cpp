@@ -1,0 +1,197 @@
+// Bookmarks: a document's outline, read once through MuPDF into a table of
+// titles and links. A bookmark handle is a row of that table and the serial
+// number of the document's outline, so a handle of a closed document is simply
+// no bookmark any more. The root is the outline itself: it has no title, and
+// exists (without children) in a document that has no outline.
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "host_internal.h"
+#include "host_modules.h"
+#include "host_selectors.h"
+#include "win32_codepage.h"
+
+namespace orvane::host {
+namespace {
+
+// Deeper or longer outlines are cut there (with a warning): every level costs
+// the walker of a bookmark tree a stack frame.
+constexpr int kMaxOutlineDepth = 64;
+constexpr size_t kMaxBookmarks = 100000;
+
+struct Node {
+    std::string title;    // in the system code page
+    int firstChild = -1;
+    int next = -1;
+};
+
+struct Outline {
+    PDDoc doc = nullptr;
+    std::vector<Node> nodes;   // nodes[0] is the root
+};
+
+struct BookmarkState {
+    std::map<ASInt32, Outline> outlines;   // by serial
+    std::map<PDDoc, ASInt32> serialOf;
+    ASInt32 nextSerial = 1;
+};
+
+BookmarkState& S() {
+    static BookmarkState state;
+    return state;
+}
+
+const PDBookmark kNoBookmark = {0, 0};
+
+std::string ToAnsi(const char* utf8) {
+    std::u32string text;
+    while (utf8 && *utf8) {
+        int rune = 0;
+        utf8 += fz_chartorune(&rune, utf8);
+        text.push_back(static_cast<char32_t>(rune));
+    }
+    return orvane::win32::UnicodeToAnsi(text.data(), text.size());
+}
+
+struct Pending {
+    pdf_obj* first;
+    int parent;
+    int depth;
+};
+
+// Reads the outline without recursion. A chain that comes back to an item
+// already read (a loop of /Next or /First) ends there.
+void ReadOutline(fz_context* ctx, pdf_document* pdf, Outline* out, bool* cut) {
+    pdf_obj* outlines = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Outlines");
+    if (!pdf_is_dict(ctx, outlines)) return;
+    std::set<int> seen;
+    if (pdf_is_indirect(ctx, outlines)) seen.insert(pdf_to_num(ctx, outlines));
+    std::vector<Pending> pending{{pdf_dict_get(ctx, outlines, PDF_NAME(First)), 0, 1}};
+    while (!pending.empty()) {
+        Pending p = pending.back();
+        pending.pop_back();
+        int previous = -1;
+        for (pdf_obj* item = p.first; item; item = pdf_dict_get(ctx, item, PDF_NAME(Next))) {
+            if (pdf_is_indirect(ctx, item) && !seen.insert(pdf_to_num(ctx, item)).second) break;
+            if (!pdf_is_dict(ctx, item)) break;
+            if (out->nodes.size() >= kMaxBookmarks) {
+                *cut = true;
+                return;
+            }
+            int index = static_cast<int>(out->nodes.size());
+            out->nodes.push_back(Node{ToAnsi(pdf_dict_get_text_string(ctx, item, PDF_NAME(Title))), -1, -1});
+            if (previous < 0) out->nodes[static_cast<size_t>(p.parent)].firstChild = index;
+            else out->nodes[static_cast<size_t>(previous)].next = index;
+            previous = index;
+            if (pdf_obj* child = pdf_dict_get(ctx, item, PDF_NAME(First))) {
+                if (p.depth < kMaxOutlineDepth) pending.push_back({child, index, p.depth + 1});
+                else *cut = true;
+            }
+        }
+    }
+}
+
+// The serial of the document's outline, read at the first request.
+ASInt32 OutlineOf(PDDoc doc) {
+    auto known = S().serialOf.find(doc);
+    if (known != S().serialOf.end()) return known->second;
+    Outline outline;
+    outline.doc = doc;
+    outline.nodes.push_back(Node{});
+    fz_context* ctx = HostContext();
+    bool cut = false;
+    fz_var(cut);
+    std::string error;
+    fz_try(ctx) ReadOutline(ctx, doc->pdf, &outline, &cut);
+    fz_catch(ctx) error = fz_caught_message(ctx);
+    if (!error.empty())
+        Warn("the outline of " + doc->path + " cannot be read completely: " + error);
+    else if (cut)
+        Warn("the outline of " + doc->path + " is deeper or longer than the host reads; the rest is left out");
+    ASInt32 serial = S().nextSerial++;
+    S().outlines[serial] = std::move(outline);
+    S().serialOf[doc] = serial;
+    return serial;
+}
+
+const Node* Resolve(PDBookmark bookmark) {
+    auto it = S().outlines.find(bookmark.gen);
+    if (it == S().outlines.end() || bookmark.id < 1) return nullptr;
+    const std::vector<Node>& nodes = it->second.nodes;
+    if (static_cast<size_t>(bookmark.id) > nodes.size()) return nullptr;
+    return &nodes[static_cast<size_t>(bookmark.id - 1)];
+}
+
+PDBookmark Sibling(PDBookmark of, int index) {
+    return index < 0 ? kNoBookmark : PDBookmark{index + 1, of.gen};
+}
+
+PDBookmark DocGetBookmarkRoot(PDDoc doc) {
+    EnterOperation("PDDocGetBookmarkRoot");
+    if (!IsLiveDocument(doc)) {
+        Warn("PDDocGetBookmarkRoot of a document the host does not know");
+        return kNoBookmark;
+    }
+    return PDBookmark{1, OutlineOf(doc)};
+}
+
+ASBool BookmarkIsValid(PDBookmark bookmark) {
+    EnterOperation("PDBookmarkIsValid");
+    return Resolve(bookmark) ? 1 : 0;
+}
+
+// Cut to the buffer, and never inside a double-byte character.
+ASInt32 BookmarkGetTitle(PDBookmark bookmark, char* buffer, ASInt32 size) {
+    EnterOperation("PDBookmarkGetTitle");
+    if (!buffer || size <= 0) return 0;
+    const Node* node = Resolve(bookmark);
+    const std::string& title = node ? node->title : std::string();
+    size_t room = static_cast<size_t>(size) - 1, n = 0;
+    while (n < title.size()) {
+        size_t step = IsDBCSLeadByte(static_cast<BYTE>(title[n])) && n + 1 < title.size() ? 2 : 1;
+        if (n + step > room) break;
+        n += step;
+    }
+    std::memcpy(buffer, title.data(), n);
+    buffer[n] = '\0';
+    return static_cast<ASInt32>(n);
+}
+
+ASBool BookmarkHasChildren(PDBookmark bookmark) {
+    EnterOperation("PDBookmarkHasChildren");
+    const Node* node = Resolve(bookmark);
+    return node && node->firstChild >= 0 ? 1 : 0;
+}
+
+PDBookmark BookmarkGetFirstChild(PDBookmark bookmark) {
+    EnterOperation("PDBookmarkGetFirstChild");
+    const Node* node = Resolve(bookmark);
+    return node ? Sibling(bookmark, node->firstChild) : kNoBookmark;
+}
+
+PDBookmark BookmarkGetNext(PDBookmark bookmark) {
+    EnterOperation("PDBookmarkGetNext");
+    const Node* node = Resolve(bookmark);
+    return node ? Sibling(bookmark, node->next) : kNoBookmark;
+}
+
+}  // namespace
+
+void ForgetBookmarks(PDDoc doc) {
+    auto it = S().serialOf.find(doc);
+    if (it == S().serialOf.end()) return;
+    S().outlines.erase(it->second);
+    S().serialOf.erase(it);
+}
+
+void RegisterBookmarkProcs() {
+    SetHostProc(HFT_NAME_PDMODEL, PDDocGetBookmarkRootSEL, reinterpret_cast<void*>(&DocGetBookmarkRoot));
+    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkIsValidSEL, reinterpret_cast<void*>(&BookmarkIsValid));
+    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkGetTitleSEL, reinterpret_cast<void*>(&BookmarkGetTitle));
+    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkHasChildrenSEL, reinterpret_cast<void*>(&BookmarkHasChildren));
+    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkGetFirstChildSEL, reinterpret_cast<void*>(&BookmarkGetFirstChild));
+    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkGetNextSEL, reinterpret_cast<void*>(&BookmarkGetNext));
+}
+
+}  // namespace orvane::host
