@@ -85,7 +85,9 @@ TEST_F(Jobs, RangesAndShortDocumentsWriteTheSame) {
     const std::string path = Dir() + "/report.pdf";
     fixture::WritePdf(bench::ReportDocument(9), path);
     const std::string one = Dir() + "/one.pdf";
-    fixture::WritePdf(fixture::Pdf{{fixture::TextPage("only page")}, {}}, one);
+    fixture::Pdf single;
+    single.pages.push_back(fixture::TextPage("only page"));
+    fixture::WritePdf(single, one);
     struct Case {
         std::string pdf;
         std::vector<std::string> extra;
