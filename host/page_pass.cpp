@@ -14,7 +14,7 @@ namespace orvane::host {
 namespace {
 
 // The readers a tee feeds, in the order each call reaches them.
-enum Reader { kWords, kContent, kReaders };
+enum Reader { kWords, kContent, kList, kReaders };
 
 // Passes every call on to each reader that is still attached. A reader whose
 // call throws is detached, so it gets nothing more, as if its own run had
@@ -247,6 +247,9 @@ void RunContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matrix ctm,
 struct Shared {
     WordsPass* words = nullptr;
     ContentPass* content = nullptr;
+    fz_display_list* list = nullptr;   // recorded when given
+    fz_device* listDevice = nullptr;
+    bool listBroke = false;
     fz_matrix toUser = fz_identity;
     bool wordsRan = false;
     bool wordsBroke = false;
@@ -261,6 +264,7 @@ void RunShared(fz_context* ctx, pdf_page* page, Shared* run) {
         tee = NewTeeDevice(ctx);
         tee->to[kWords] = WordsPassDevice(ctx, run->words);
         tee->to[kContent] = ContentPassDevice(ctx, run->content);
+        if (run->list) tee->to[kList] = run->listDevice = fz_new_list_device(ctx, run->list);
         run->wordsRan = true;
         fz_try(ctx) RunContents(ctx, page, &tee->super, run->toUser, run->content);
         fz_catch(ctx) {
@@ -277,9 +281,15 @@ void RunShared(fz_context* ctx, pdf_page* page, Shared* run) {
     fz_always(ctx) {
         if (tee && tee->broke[kWords]) run->wordsBroke = true;
         if (tee && tee->broke[kContent]) ContentPassFailed(run->content, "out of memory");
+        if (tee && tee->broke[kList]) run->listBroke = true;
+        fz_drop_device(ctx, run->listDevice);
+        run->listDevice = nullptr;
         fz_drop_device(ctx, tee ? &tee->super : nullptr);
     }
-    fz_catch(ctx) run->wordsBroke = true;
+    fz_catch(ctx) {
+        run->wordsBroke = true;
+        run->listBroke = true;
+    }
 }
 
 // Both readers from one run, when the words' run into user space meets the
@@ -303,6 +313,10 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
         FinishWordsPass(ctx, run.words);
         return false;
     }
+    if (out->parts & kPartDisplayList) {
+        fz_try(ctx) run.list = fz_new_display_list(ctx, fz_infinite_rect);
+        fz_catch(ctx) run.list = nullptr;
+    }
     RunShared(ctx, page, &run);
     const bool forced = ContentPassForcedText(run.content);
     FinishContentPass(ctx, run.content);
@@ -310,6 +324,13 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
     out->passes++;
     out->wordsRan = run.wordsRan;
     if (!out->content.complete) out->clean = false;
+    // The list draws what a run of the page would only when nothing broke and
+    // the text reached the devices as without the recorder.
+    if (run.list && !forced && !run.wordsBroke && !run.listBroke && out->content.complete)
+        out->list = std::shared_ptr<fz_display_list>(
+            run.list, [ctx](fz_display_list* list) { fz_drop_display_list(ctx, list); });
+    else
+        fz_drop_display_list(ctx, run.list);
     if (forced) {
         // The recorder changed how the text reached the collector: the words
         // come from a run of their own.
@@ -361,7 +382,7 @@ void ReadDrawing(fz_context* ctx, pdf_page* page, PageReading* out) {
     PageDrawing& d = out->drawing;
     const int stride = DrawingStride(d.asked.width);
     try {
-        d.rows.assign(size_t(stride) * size_t(d.asked.height), 0xFF);
+        d.rows.assign(size_t(stride) * size_t(d.asked.height), 0);
     } catch (const std::bad_alloc&) {
         d.rows.clear();
         d.error = "out of memory";
@@ -382,6 +403,38 @@ bool DrawingAsked::operator==(const DrawingAsked& o) const {
 }
 
 int DrawingStride(int width) { return (width * 3 + 3) / 4 * 4; }
+
+bool DrawPageList(fz_context* ctx, pdf_page* page, fz_display_list* list,
+                  const ASFixedMatrix& matrix, int width, int height, int stride,
+                  unsigned char* rows) {
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    bool drawn = false;
+    fz_var(pixmap);
+    fz_var(device);
+    fz_var(drawn);
+    fz_try(ctx) {
+        // The list holds the page in user space; a run of the page would begin
+        // with MuPDF's page transform before the drawing's matrix.
+        fz_rect mediabox;
+        fz_matrix pageCtm;
+        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+        const fz_matrix ctm = fz_concat(pageCtm, RunMatrix(ctx, page, matrix));
+        pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 0,
+                                         stride, rows);
+        fz_clear_pixmap_with_value(ctx, pixmap, 0xFF);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
+        fz_close_device(ctx, device);
+        drawn = true;
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx) drawn = false;
+    return drawn;
+}
 
 bool DrawPage(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width,
               int height, int stride, unsigned char* rows, std::string* error) {
@@ -409,9 +462,18 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
         out->parts |= kPartDrawing;
         parts &= ~kPartDrawing;
     }
-    if ((parts & kPartWords) && (parts & kPartContent) && ReadShared(ctx, page, out)) {
-        out->parts |= kPartWords | kPartContent;
-        return;
+    // The display list is asked for by the part bit set in `out` before the
+    // pass (ReadShared reads it there) and is only ever read with both others.
+    const bool list = parts & kPartDisplayList;
+    parts &= ~kPartDisplayList;
+    if ((parts & kPartWords) && (parts & kPartContent)) {
+        if (list) out->parts |= kPartDisplayList;
+        const bool shared = ReadShared(ctx, page, out);
+        if (!out->list) out->parts &= ~kPartDisplayList;
+        if (shared) {
+            out->parts |= kPartWords | kPartContent;
+            return;
+        }
     }
     if (parts & kPartWords) {
         bool whole = false;

@@ -10,6 +10,7 @@
 // with its own context.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ enum PagePart : unsigned {
     kPartWords = 1,      // the word finder's words
     kPartContent = 2,    // the page content's elements
     kPartDrawing = 4,    // the page drawn into a bitmap
+    // With the words and the content: the page recorded as a display list, for
+    // drawing it later without running it again. Only on the thread whose
+    // context the list belongs to; only when the recording is sure to draw
+    // what a run of its own would (see ReadPage).
+    kPartDisplayList = 8,
 };
 
 // What a page drawing is asked for: the matrix the plug-in passes (the page's
@@ -34,7 +40,7 @@ struct DrawingAsked {
 };
 
 // A page drawn onto white: top-down rows of 24-bit blue-green-red pixels with
-// the stride of a device-independent bitmap.
+// the stride of a device-independent bitmap, the bytes that pad a row zero.
 struct PageDrawing {
     DrawingAsked asked;
     std::vector<unsigned char> rows;
@@ -49,6 +55,10 @@ int DrawingStride(int width);
 // drawing broke off: what was drawn before stays. Never throws.
 bool DrawPage(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width,
               int height, int stride, unsigned char* rows, std::string* error);
+// The same from the page's display list: the same pixels.
+bool DrawPageList(fz_context* ctx, pdf_page* page, fz_display_list* list,
+                  const ASFixedMatrix& matrix, int width, int height, int stride,
+                  unsigned char* rows);
 
 struct PageReading {
     unsigned parts = 0;        // the parts read
@@ -56,6 +66,7 @@ struct PageReading {
     bool wordsRan = false;     // what ExtractPageWords would answer
     PageContent content;
     PageDrawing drawing;       // read when asked for with `drawing` set (see ReadPage)
+    std::shared_ptr<fz_display_list> list;   // user space; null unless usable
     bool clean = true;         // no part met a MuPDF error or ran short of memory
     int passes = 0;            // runs of the content stream it took (tests look)
 };

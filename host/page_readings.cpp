@@ -35,6 +35,8 @@ Readings& S() {
     return readings;
 }
 
+DrawingsServed g_served;
+
 fz_page* LoadPage(fz_context* ctx, PDDoc doc, int index) {
     fz_page* page = nullptr;
     fz_var(page);
@@ -72,7 +74,9 @@ std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart 
     try {
         Readings& s = S();
         unsigned& asked = s.asked[doc].parts;
-        const unsigned before = asked & ~kPartDrawing;
+        // Where pages were drawn as well as read, the pass records the page
+        // for its drawing too.
+        const unsigned before = (asked & ~kPartDrawing) | ((asked & kPartDrawing) ? unsigned(kPartDisplayList) : 0u);
         asked |= part;
         auto found = s.kept.find({doc, index});
         if (found == s.kept.end() || !found->second.page->pdfPage)
@@ -102,9 +106,21 @@ bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned ch
         // The pages ahead were asked for before this drawing was seen.
         if (first)
             PrepareAfter(page->doc, page->index, PartsToPrepare(seen.parts), seen.drawing);
+        auto found = s.kept.find({page->doc, page->index});
+        if (found != s.kept.end() && found->second.page == page && found->second.reading &&
+            found->second.reading->list && page->pdfPage) {
+            rows->assign(size_t(DrawingStride(asked.width)) * size_t(asked.height), 0);
+            if (DrawPageList(HostContext(), page->pdfPage, found->second.reading->list.get(),
+                             asked.matrix, asked.width, asked.height, DrawingStride(asked.width),
+                             rows->data())) {
+                g_served.fromList++;
+                return true;
+            }
+        }
         std::unique_ptr<PageReading> prepared = TakePrepared(page->doc, page->index, kPartDrawing);
         if (!prepared || !(prepared->drawing.asked == asked)) return false;
         rows->swap(prepared->drawing.rows);
+        g_served.prepared++;
         return true;
     } catch (...) {   // out of memory: drawn now
         return false;
@@ -140,6 +156,8 @@ void DocumentClosed(PDDoc doc) {
         it = it->first.first == doc ? s.kept.erase(it) : std::next(it);
     s.asked.erase(doc);
 }
+
+DrawingsServed DrawingsServedSoFar() { return g_served; }
 
 int KeptPageReadings() {
     int n = 0;

@@ -31,7 +31,13 @@ void PageRecordMade(PDPage page);      // its first acquire
 void PageRecordDropped(PDPage page);   // its last release, or its document closed
 void DocumentClosed(PDDoc doc);
 
-// Readings kept for acquired pages, over all documents (tests look).
+// Readings kept for acquired pages, over all documents (tests look), and the
+// drawings TakeDrawing served since the process began.
 int KeptPageReadings();
+struct DrawingsServed {
+    long fromList = 0;    // replayed from the page's display list
+    long prepared = 0;    // drawn by a worker
+};
+DrawingsServed DrawingsServedSoFar();
 
 }  // namespace orvane::host

@@ -1,7 +1,9 @@
-// One interpretation of a page for the word finder and the page content gives
-// each of them exactly what its own run gives: words, quads, styles, fonts,
-// elements, paths, boxes and glyph quads compared value for value, on fixture
-// pages made to cover what a page can hold and on every bench document.
+// One interpretation of a page for the word finder, the page content and the
+// page drawing gives each of them exactly what its own run gives: words,
+// quads, styles, fonts, elements, paths, boxes and glyph quads compared value
+// for value, and the drawing from the recorded display list pixel for pixel,
+// on fixture pages made to cover what a page can hold and on every bench
+// document.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -131,7 +133,31 @@ void ExpectSameContent(const PageContent& a, const PageContent& b) {
 struct Compared {
     int pages = 0;
     int sharedPages = 0;   // pages read in one pass
+    int listPages = 0;     // pages drawn from the pass's display list
 };
+
+// The page view's matrix at its default zoom, as the plug-in passes it.
+ASFixedMatrix ViewMatrix(pdf_page* page) {
+    fz_rect box;
+    fz_matrix userToPage;
+    pdf_page_obj_transform(orvane::host::HostContext(), page->obj, &box, &userToPage);
+    const double z = 65536.0 / 51000.0;
+    auto f = [&](double v) { return orvane::host::ToFixed(v * z); };
+    return ASFixedMatrix{f(userToPage.a), f(userToPage.b), f(userToPage.c),
+                         f(userToPage.d), f(userToPage.e), f(userToPage.f)};
+}
+
+// The drawing from the display list holds the pixels of a drawing by a run.
+void ExpectSameDrawing(fz_context* ctx, pdf_page* page, fz_display_list* list) {
+    const ASFixedMatrix m = ViewMatrix(page);
+    const int width = 790, height = 1020, stride = orvane::host::DrawingStride(width);
+    std::vector<unsigned char> run(size_t(stride) * height), replay(run.size());
+    std::string error;
+    EXPECT_TRUE(orvane::host::DrawPage(ctx, page, m, width, height, stride, run.data(), &error))
+        << error;
+    EXPECT_TRUE(orvane::host::DrawPageList(ctx, page, list, m, width, height, stride, replay.data()));
+    EXPECT_TRUE(run == replay) << "the drawings differ";
+}
 
 // Reads every page of `path` the old way (each reader its own run) and in one
 // reading, and expects the same of both.
@@ -155,9 +181,16 @@ Compared CompareEveryPage(const std::string& path) {
         const bool oldRan = orvane::host::ExtractPageWords(ctx, &page->super, &oldWords);
         const PageContent oldContent = orvane::host::ReadPageContent(ctx, page);
         PageReading reading;
-        orvane::host::ReadPage(ctx, page, orvane::host::kPartWords | orvane::host::kPartContent,
+        orvane::host::ReadPage(ctx, page,
+                               orvane::host::kPartWords | orvane::host::kPartContent |
+                                   orvane::host::kPartDisplayList,
                                &reading);
-        EXPECT_EQ(reading.parts, unsigned(orvane::host::kPartWords | orvane::host::kPartContent));
+        EXPECT_EQ(reading.parts & (orvane::host::kPartWords | orvane::host::kPartContent),
+                  unsigned(orvane::host::kPartWords | orvane::host::kPartContent));
+        if (reading.list) {
+            seen.listPages++;
+            ExpectSameDrawing(ctx, page, reading.list.get());
+        }
         EXPECT_EQ(reading.wordsRan, oldRan);
         ExpectSameWords(reading.words, oldWords);
         ExpectSameContent(reading.content, oldContent);
@@ -252,8 +285,9 @@ TEST(PagePass, OneReadingGivesWhatEachReaderGivesAlone) {
     const Compared seen = CompareEveryPage(Write(pdf, VarietyStreams(), "variety"));
     EXPECT_EQ(seen.pages, int(pdf.pages.size()));
     // All but the two pages where the recorder flushes text early (a path in
-    // a text object, text outside one) are read in one pass.
+    // a text object, text outside one) are read in one pass, and drawn from it.
     EXPECT_EQ(seen.sharedPages, seen.pages - 2);
+    EXPECT_EQ(seen.listPages, seen.sharedPages);
 }
 
 TEST(PagePass, BenchDocumentsReadTheSameInOnePass) {
@@ -272,6 +306,7 @@ TEST(PagePass, BenchDocumentsReadTheSameInOnePass) {
         const Compared seen = CompareEveryPage(Write(d.pdf, {}, d.name));
         EXPECT_EQ(seen.pages, int(d.pdf.pages.size()));
         EXPECT_EQ(seen.sharedPages, seen.pages);
+        EXPECT_EQ(seen.listPages, seen.pages);
     }
 }
 

@@ -142,4 +142,67 @@ TEST_F(PageWorkers, PagesAskedOutOfOrderOrTwiceGetTheSameAnswers) {
     EXPECT_EQ(visit(4), visit(1));
 }
 
+// Every page drawn as the page images and the picture regions draw them: the
+// host's drawing where it has one ready, else a drawing of the page now; the
+// pixels of all pages hashed into one line per page. With `read`, each page's
+// words and content are read first, as the HTML export reads them.
+std::string DrawAll(const std::string& path, int jobs, bool read) {
+    HostConfig config;
+    config.jobs = jobs;
+    StartHost(config);
+    auto acquire = TableProc<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
+    auto release = TableProc<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
+    OpenResult opened = OpenDocument(path);
+    PDDoc doc = DocumentOf(opened.doc);
+    std::ostringstream out;
+    for (int p = 0; p < PageCountOf(doc); ++p) {
+        PDPage page = acquire(doc, p);
+        if (read) {
+            PDWordFinder finder = WordFinderCreate(doc, nullptr, nullptr, nullptr, 2, 0, nullptr);
+            ASInt32 count = 0;
+            WordFinderAcquireWordList(finder, p, nullptr, nullptr, false, &count);
+            WordFinderDestroy(finder);
+            PDEContent content = AcquirePDEContent(page, nullptr);
+            if (content) ReleasePDEContent(page, nullptr);
+        }
+        DrawingAsked asked;
+        asked.matrix = ASFixedMatrix{84211, 0, 0, -84211, 0, 1018 << 16};
+        asked.width = 786;
+        asked.height = 1018;
+        std::vector<unsigned char> rows;
+        if (!TakeDrawing(page, asked, &rows)) {
+            rows.assign(size_t(DrawingStride(asked.width)) * asked.height, 0);
+            std::string error;
+            DrawPage(HostContext(), page->pdfPage, asked.matrix, asked.width, asked.height,
+                     DrawingStride(asked.width), rows.data(), &error);
+        }
+        unsigned long hash = 5381;
+        for (unsigned char c : rows) hash = hash * 33 + c;
+        out << p << " " << rows.size() << " " << hash << "\n";
+        release(page);
+    }
+    CloseDocument(opened.doc);
+    EXPECT_EQ(PreparedReadings(), 0);
+    return out.str();
+}
+
+TEST_F(PageWorkers, PageImagesComeDrawnFromTheWorkersWithTheSamePixels) {
+    const std::string path = Document(16);
+    const std::string alone = DrawAll(path, 1, false);
+    const DrawingsServed before = DrawingsServedSoFar();
+    EXPECT_EQ(DrawAll(path, 3, false), alone);
+    EXPECT_GT(DrawingsServedSoFar().prepared, before.prepared + 8);
+}
+
+TEST_F(PageWorkers, PagesReadAndDrawnAreDrawnFromTheirOneReading) {
+    // Words, content and drawing of each page: with one thread the drawing
+    // replays what the page's one pass recorded, from the second page on.
+    const std::string path = Document(10);
+    const std::string plain = DrawAll(path, 1, false);
+    const DrawingsServed before = DrawingsServedSoFar();
+    EXPECT_EQ(DrawAll(path, 1, true), plain);
+    EXPECT_EQ(DrawingsServedSoFar().fromList, before.fromList + 9);
+    EXPECT_EQ(DrawAll(path, 3, true), plain);
+}
+
 }  // namespace
