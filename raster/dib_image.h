@@ -97,6 +97,30 @@ public:
     void ExpandMaskedPixels(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
                             uint32_t blueMask, uint8_t bitCount);
 
+    // Colour models: HSL triples hold lightness in bits 0-7, saturation in 8-15 and
+    // hue in 16-23, each on a scale of 0 to 240 (hue 0 red, 80 green, 160 blue);
+    // a grey has hue 160. The COLORREF-ordered triple has hue and lightness swapped.
+    static uint32_t RgbToHsl(uint32_t rgbQuad);
+    uint32_t HslToRgb(uint32_t hsl) const;
+    uint16_t HueToChannel(uint16_t m1, uint16_t m2, int16_t hue) const;
+    uint32_t HslColorRefToRgb(COLORREF hsl) const;
+    // The fixed 16-colour table for a 4-bit image, the 256-colour one for an 8-bit
+    // image; null, and nothing changed, for any other image.
+    RGBQUAD* FillStandardPalette();
+
+    // Transforms of the whole image; false, and the image unchanged, for an image
+    // without pixels, a refused size or depth, or a new image that cannot be had.
+    // Rotate and Resize write m_progress before each row; they and the depth
+    // changes end early when m_cancel is set, and still replace the image.
+    bool FlipVertical();
+    bool MirrorHorizontal();
+    bool Invert();
+    bool ConvertToGray();
+    bool Rotate(float degrees);
+    bool Resize(int32_t width, int32_t height, bool fast);
+    bool ReduceDepth(int32_t bpp, const RGBQUAD* palette);
+    bool RaiseDepth(int32_t bpp);
+
     // Moving images between objects.
     void CopyFrom(const CDibImage* source);
     void TakeOver(CDibImage* other);
@@ -130,6 +154,16 @@ protected:
     // lie at or before the destination within the same buffer.
     void ExpandMaskedRow(const uint8_t* source, int32_t y, uint32_t redMask, uint32_t greenMask,
                          uint32_t blueMask, uint8_t bitCount);
+
+    // The transforms' shared steps: row y of the pixels; a new cleared image of
+    // the given shape, with this image's colour table and transparency when
+    // keepLook is set; the colour of pixel (x, y) of a 24-bit row already found
+    // (null: through GetColorAt); every pixel repainted into a target of another
+    // depth, until m_cancel is set.
+    uint8_t* RowAt(int32_t y) const;
+    bool MakeBlank(CDibImage& target, int32_t width, int32_t height, uint16_t bpp, bool keepLook) const;
+    uint32_t ColorInRow(const uint8_t* row, int32_t x, int32_t y) const;
+    void RepaintInto(CDibImage& target) const;
 
     uint8_t* m_pDib;
     BITMAPINFOHEADER m_header;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the image readers and of the host's PDF handling
-# and command line (clang, ASan + UBSan), seeds each from the conformance suites
-# or the examples, and runs it for a bounded time; fails when a target finds a
-# crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
+# Builds the libFuzzer targets of the image readers, of the image transforms and
+# of the host's PDF handling and command line (clang, ASan + UBSan), seeds each
+# from the conformance suites or the examples, and runs them side by side for a
+# bounded time; fails when a target finds a crash, a leak or a hang.
+# Usage: scripts/fuzz.sh [SECONDS] [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,23 +24,28 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_TESTS=OFF >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_host_pdf fuzz_command_line
+cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_transform fuzz_host_pdf fuzz_command_line
 
 declare -A seeds=(
   [bmp]="bmpsuite/*/*.bmp"
   [png]="pngsuite/*.png"
   [jpeg]="jpeg/*.jpg"
   [ico]="ico/*.ico"
+  [transform]="bmpsuite/*/*.bmp pngsuite/*.png jpeg/*.jpg ico/*.ico"
 )
 mkdir -p "$dir/corpus/host_pdf"
 cp -n examples/*.pdf fuzz/regressions/host_pdf/* "$dir/corpus/host_pdf/" 2>/dev/null || true
 pids=()
-for format in bmp png jpeg ico host_pdf command_line; do
+formats=(bmp png jpeg ico transform host_pdf command_line)
+for format in "${formats[@]}"; do
   corpus="$dir/corpus/$format"
   mkdir -p "$corpus" "$dir/artifacts"
   if [ -n "$testdata" ]; then
-    # shellcheck disable=SC2086
-    for f in "$testdata"/${seeds[$format]:-none}; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+    read -ra patterns <<<"${seeds[$format]:-none}"
+    for pattern in "${patterns[@]}"; do
+      # shellcheck disable=SC2086
+      for f in "$testdata"/$pattern; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+    done
   fi
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -50,7 +56,6 @@ for format in bmp png jpeg ico host_pdf command_line; do
 done
 
 status=0
-formats=(bmp png jpeg ico host_pdf command_line)
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
     echo "fuzz_${formats[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/fuzz_${formats[$i]}.log" || true)"

@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
 )
 if [ "${ORVANE_BENCH:-0}" = 1 ]; then
-  packages+=(poppler-utils mupdf-tools)
+  packages+=(poppler-utils mupdf-tools imagemagick)
 fi
 # The end-to-end test that lays the HTML pages out in headless Chromium.
 if [ "${ORVANE_BROWSER_TESTS:-0}" = 1 ]; then

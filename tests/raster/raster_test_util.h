@@ -21,6 +21,7 @@ class TestImage : public CDibImage {
 public:
     explicit TestImage(ImageFormat type = IMAGE_FORMAT_BMP) : CDibImage(type) {}
     TestImage(int32_t w, int32_t h, uint16_t bpp) : CDibImage(w, h, bpp, IMAGE_FORMAT_BMP) {}
+    using CDibImage::m_cancel;
     using CDibImage::m_colorKind;
     using CDibImage::m_iconCount;
     using CDibImage::m_iconIndex;
@@ -28,6 +29,7 @@ public:
     using CDibImage::m_pBits;
     using CDibImage::m_pDib;
     using CDibImage::m_pSharedWith;
+    using CDibImage::m_progress;
     using CDibImage::m_szLastError;
     using CDibImage::m_transColor;
     using CDibImage::m_transIndex;
