@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PdfOutputFile.h"
 #include "PdfPage.h"
 #include "host_calls.h"
 
@@ -26,9 +27,11 @@ public:
         std::snprintf(buffer, sizeof buffer, format, a, b);
         Put(buffer);
     }
-    bool Close() {
-        const bool closed = std::fclose(m_file) == 0;
-        return closed && !m_failed;
+    // False when a write or the close failed; the cut file is then removed.
+    bool Close(const char* fileName) {
+        if (CloseOutputFile(m_file, fileName) && !m_failed) return true;
+        RemoveOutputFile(fileName);
+        return false;
     }
 
 private:
@@ -39,7 +42,7 @@ private:
 void ReportWriteFailure(const char* fileName) {
     char message[512];
     std::snprintf(message, sizeof message, "Cannot write the HTML page \"%.400s\".", fileName);
-    AVAlertNote(message);
+    AVAlert(1, message, "OK", nullptr, nullptr, 0);
 }
 
 }  // namespace
@@ -119,6 +122,6 @@ void CPdfPage::WriteHtml(const char* fileName) {
     out.Line("</BODY>");
     out.Put("</HTML>");
 
-    if (!out.Close())
+    if (!out.Close(fileName))
         ReportWriteFailure(fileName);
 }

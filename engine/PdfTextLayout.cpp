@@ -215,7 +215,11 @@ void CPdfPage::WriteTextLines(FILE* file) {
         // A reference keeps the entry alive whether the array hands out a
         // reference or a copy.
         const CString& entry = m_lines->GetAt(i);
-        std::fwrite(static_cast<const char*>(entry), 1, static_cast<size_t>(entry.GetLength()), file);
-        std::fwrite("\r\n", 1, 2, file);
+        const size_t length = static_cast<size_t>(entry.GetLength());
+        // A failed write leaves the stream's error flag set for the export
+        // command, which reports it; the rest would fail the same way.
+        if (std::fwrite(static_cast<const char*>(entry), 1, length, file) != length ||
+            std::fwrite("\r\n", 1, 2, file) != 2)
+            return;
     }
 }

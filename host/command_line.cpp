@@ -215,9 +215,10 @@ std::string UsageText() {
            "                                   items they added\n"
            "\n"
            "Exit status: 0 when the run ended with the note \"OK\" and nothing else was\n"
-           "shown; 1 when an error alert or message box was shown; 2 for a usage error\n"
-           "or a refused dialog entry; 3 when the document cannot be opened, the export\n"
-           "refuses it, or the menu item is missing or disabled.\n";
+           "shown; 1 when an error alert or message box was shown or a page could not be\n"
+           "read; 2 for a usage error, a refused dialog entry or another run writing the\n"
+           "same output; 3 when the document cannot be opened, the export refuses it, or\n"
+           "the menu item is missing or disabled.\n";
 }
 
 }  // namespace orvane::host

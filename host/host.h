@@ -85,6 +85,8 @@ double ZoomOf(AVPageView view);      // pixels per point
 double ViewWidthOf(AVPageView view);   // pixels
 int RepaintsOf(AVPageView view);
 int PageCountOf(PDDoc doc);
+// The pages (0-based) the plug-in asked for that could not be read, ascending.
+std::vector<int> UnreadablePages(PDDoc doc);
 
 // ---- Plug-ins ------------------------------------------------------------
 struct PlugInInfo {

@@ -62,9 +62,12 @@ std::string AbsolutePath(const std::string& path) {
     return out;
 }
 
-// `authenticated` is what pdf_authenticate_password answered (4: the owner's
-// password), 0 when no password was asked for.
-ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
+// The owner's password grants every right, as viewers grant it, whatever the
+// permission bits of the document say.
+ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, bool owner) {
+    constexpr ASUns32 kAll =
+        pdPermOpen | pdPermSecure | pdPermPrint | pdPermEdit | pdPermCopy | pdPermEditNotes;
+    if (owner) return kAll;
     ASUns32 bits = pdPermOpen;
     int encrypted = 0;
     fz_var(bits);
@@ -78,7 +81,7 @@ ASUns32 PermissionsOf(fz_context* ctx, pdf_document* pdf, int authenticated) {
     }
     fz_catch(ctx) return pdPermOpen;
     // Changing the security needs the owner's rights; unencrypted files give them.
-    if (!encrypted || (authenticated & 4)) bits |= pdPermSecure;
+    if (!encrypted) bits |= pdPermSecure;
     return bits;
 }
 
@@ -178,14 +181,60 @@ void RebuildPageTree(fz_context* ctx, pdf_document* pdf, const std::vector<int>&
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
-// The number of pages, after making sure MuPDF can look each of them up: a
-// damaged tree's /Count may claim any number (and the plug-in loops over what
-// the host says), and MuPDF's own lookup can loop forever on some damaged trees.
-int CountPages(fz_context* ctx, pdf_document* pdf) {
+// Whether MuPDF's page array lists exactly the pages found.
+bool PageMapMatches(pdf_document* pdf, const std::vector<int>& pages) {
+    if (!pdf->fwd_page_map || pdf->map_page_count != static_cast<int>(pages.size())) return false;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pdf->fwd_page_map[i] != pages[i]) return false;
+    return true;
+}
+
+// Has MuPDF load the page tree into its array of page object numbers, so every
+// lookup is one array read instead of a walk from the root (a flat tree of
+// 100,000 pages took minutes), and a later repair, which rebuilds the objects
+// from the file and so drops a rebuilt tree, leaves the pages where they were.
+// Returns whether the array is held (and must be given back).
+bool LoadPageMap(fz_context* ctx, pdf_document* pdf, const std::vector<int>& pages) {
+    pdf_load_page_tree(ctx, pdf);
+    if (PageMapMatches(pdf, pages)) return true;
+    // MuPDF's walk saw another tree than ours: it walks the flat one.
+    pdf_drop_page_tree(ctx, pdf);
+    RebuildPageTree(ctx, pdf, pages);
+    pdf_load_page_tree(ctx, pdf);
+    if (PageMapMatches(pdf, pages)) return true;
+    pdf_drop_page_tree(ctx, pdf);
+    return false;
+}
+
+// MuPDF 1.21 hands out a new reference to the page object from its page array,
+// and pdf_load_page keeps it beside its own: the page object would never be
+// freed. Whether this MuPDF does so is measured here, on the first page.
+bool LookupKeepsReference(fz_context* ctx, pdf_document* pdf, int firstPage) {
+    pdf_obj* page = pdf_load_object(ctx, pdf, firstPage);
+    bool keeps = false;
+    fz_var(keeps);
+    fz_try(ctx) {
+        const int before = pdf_obj_refs(ctx, page);
+        pdf_obj* found = pdf_lookup_page_obj(ctx, pdf, 0);
+        keeps = found == page && pdf_obj_refs(ctx, page) > before;
+        if (keeps) pdf_drop_obj(ctx, found);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, page);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return keeps;
+}
+
+// The object numbers of the pages, after making sure MuPDF can look each of them
+// up: a damaged tree's /Count may claim any number (and the plug-in loops over
+// what the host says), and MuPDF's own lookup can loop forever on some damaged
+// trees. `*pageMap` tells whether MuPDF's page array was loaded, `*lookupKeeps`
+// whether a lookup in it keeps a reference.
+void FindPages(fz_context* ctx, pdf_document* pdf, std::vector<int>* pages, bool* pageMap,
+               bool* lookupKeeps) {
     // MuPDF's errors jump, and a jump skips destructors: the tree is destroyed
     // on the way out of its own block before the error is passed on.
-    int count = -1;
-    fz_var(count);
+    bool found = false;
+    fz_var(found);
     char message[256] = "";
     {
         PageTree tree;
@@ -196,12 +245,14 @@ int CountPages(fz_context* ctx, pdf_document* pdf) {
             else
                 tree.damaged = true;
             if (tree.damaged) RebuildPageTree(ctx, pdf, tree.pages);
-            count = static_cast<int>(tree.pages.size());
+            if (!tree.pages.empty()) *pageMap = LoadPageMap(ctx, pdf, tree.pages);
+            if (*pageMap) *lookupKeeps = LookupKeepsReference(ctx, pdf, tree.pages[0]);
+            found = true;
         }
         fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+        if (found) pages->swap(tree.pages);
     }
-    if (count < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "%s", message);
-    return count;
+    if (!found) fz_throw(ctx, FZ_ERROR_GENERIC, "%s", message);
 }
 
 void DropPdf(fz_context* ctx, pdf_document* pdf) {
@@ -228,6 +279,7 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     if (index < 0 || index >= doc->pageCount) {
         Warn("there is no page index " + std::to_string(index) + " in " + doc->path + " (" +
              std::to_string(doc->pageCount) + " pages)");
+        doc->unreadable.insert(index);   // asked for and not converted
         return nullptr;
     }
     auto key = std::make_pair(doc, static_cast<int>(index));
@@ -236,16 +288,14 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
         ++found->second->refs;
         return found->second;
     }
-    fz_context* ctx = HostContext();
-    pdf_page* loaded = nullptr;
-    std::string error;
-    fz_try(ctx) loaded = pdf_load_page(ctx, doc->pdf, index);
-    fz_catch(ctx) error = fz_caught_message(ctx);
-    if (!loaded) {
-        Warn("page " + std::to_string(index + 1) + " of " + doc->path + " cannot be read: " +
-             error);
-        return nullptr;
-    }
+    pdf_page* loaded = LoadPdfPage(doc, index);
+    if (!loaded) return nullptr;
+    // Positions past the device range all land on its edge: lines there run
+    // into each other.
+    if (DeviceBoxClamped(doc, index) && doc->clamped.insert(index).second)
+        Warn("page " + std::to_string(index + 1) + " of " + doc->path +
+             " reaches beyond the device range of 32767 pixels; what lies beyond is put at "
+             "its edge, and lines there may run together");
     PDPage page = new _t_PDPage;
     page->doc = doc;
     page->index = index;
@@ -345,15 +395,26 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
         *error = path + " is damaged and cannot be repaired (" + fz_caught_message(ctx) + ")";
         return nullptr;
     }
-    int needs = 0, granted = 1, pages = 0;
+    int needs = 0, granted = 1, owner = 0;
+    bool pageMap = false, lookupKeeps = false;
     fz_var(needs);
     fz_var(granted);
-    fz_var(pages);
+    fz_var(owner);
+    fz_var(pageMap);
+    fz_var(lookupKeeps);
+    std::vector<int> pages;
     std::string failure;
     fz_try(ctx) {
         needs = pdf_needs_password(ctx, pdf);
-        if (needs) granted = pdf_authenticate_password(ctx, pdf, password.c_str());
-        if (granted) pages = CountPages(ctx, pdf);
+        if (needs) {
+            granted = pdf_authenticate_password(ctx, pdf, password.c_str());
+            owner = granted & 4;
+        } else if (!password.empty()) {
+            // A document that opens without a password may still have an owner
+            // password: the one given is tried as that.
+            owner = pdf_authenticate_password(ctx, pdf, password.c_str()) & 4;
+        }
+        if (granted) FindPages(ctx, pdf, &pages, &pageMap, &lookupKeeps);
     }
     fz_catch(ctx) failure = fz_caught_message(ctx);
     if (!granted) {
@@ -361,7 +422,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
                                   : "the password for " + path + " is not correct";
     } else if (!failure.empty()) {
         *error = path + " is damaged and cannot be repaired (" + failure + ")";
-    } else if (pages <= 0) {
+    } else if (pages.empty()) {
         *error = path + " is damaged and cannot be repaired (no pages found)";
     }
     if (!error->empty()) {
@@ -373,8 +434,11 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     doc->doc = &pdf->super;
     doc->path = AbsolutePath(path);
     doc->password = password;
-    doc->pageCount = pages;
-    doc->permissions = PermissionsOf(ctx, pdf, needs ? granted : 0);
+    doc->pageCount = static_cast<int>(pages.size());
+    doc->pageObjects = std::move(pages);
+    doc->pageMap = pageMap;
+    doc->lookupKeeps = lookupKeeps;
+    doc->permissions = PermissionsOf(ctx, pdf, owner != 0);
     S().docs.insert(doc);
     return doc;
 }
@@ -394,6 +458,10 @@ void ClosePdf(PDDoc doc) {
     ForgetBookmarks(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
+    if (doc->pageMap) {
+        fz_try(ctx) pdf_drop_page_tree(ctx, doc->pdf);
+        fz_catch(ctx) {}
+    }
     DropPdf(ctx, doc->pdf);
     delete doc;
 }
@@ -405,10 +473,13 @@ bool PageGeometry(PDDoc doc, int index, fz_matrix* userToPage, fz_rect* userBox,
     fz_rect box = fz_empty_rect;
     fz_matrix ctm = fz_identity;
     bool ok = true;
+    pdf_obj* pageObj = nullptr;
+    fz_var(pageObj);
     fz_try(ctx) {
-        pdf_obj* pageObj = pdf_lookup_page_obj(ctx, doc->pdf, index);
+        pageObj = pdf_load_object(ctx, doc->pdf, doc->pageObjects[static_cast<size_t>(index)]);
         pdf_page_obj_transform(ctx, pageObj, &box, &ctm);
     }
+    fz_always(ctx) pdf_drop_obj(ctx, pageObj);
     fz_catch(ctx) ok = false;
     if (!ok) return false;
     fz_rect shown = fz_transform_rect(box, ctm);
@@ -417,6 +488,57 @@ bool PageGeometry(PDDoc doc, int index, fz_matrix* userToPage, fz_rect* userBox,
     *width = shown.x1 - shown.x0;
     *height = shown.y1 - shown.y0;
     return true;
+}
+
+namespace {
+
+// MuPDF's page lookup gives a reference or, from its page array, the object itself.
+int ObjectNumber(fz_context* ctx, pdf_obj* obj) {
+    return pdf_is_indirect(ctx, obj) ? pdf_to_num(ctx, obj) : pdf_obj_parent_num(ctx, obj);
+}
+
+// The page `index` of `pdf` as the host loads it, on any context; null with
+// the reason in `error` when it cannot be read.
+pdf_page* LoadCheckedPage(fz_context* ctx, pdf_document* pdf, bool lookupKeeps,
+                          const std::vector<int>& pageObjects, int index, char* error,
+                          size_t errorSize) {
+    pdf_page* loaded = nullptr;
+    fz_var(loaded);
+    // Loaded afresh each time, by MuPDF's page loader itself: fz_load_page would
+    // hand out a page still open instead, and refuse a page past the /Count
+    // that the file's own tree claims again after a repair.
+    fz_try(ctx) loaded = reinterpret_cast<pdf_page*>(pdf_load_page_imp(ctx, &pdf->super, 0, index));
+    fz_catch(ctx) fz_strlcpy(error, fz_caught_message(ctx), errorSize);
+    if (loaded && lookupKeeps) pdf_drop_obj(ctx, loaded->obj);   // see LookupKeepsReference
+    // The page found at open and no other: never another page's text. (A
+    // document made without OpenPdf, as tests and benches make one, has no
+    // list: its pages are MuPDF's.)
+    const size_t at = static_cast<size_t>(index);
+    if (loaded && at < pageObjects.size() && ObjectNumber(ctx, loaded->obj) != pageObjects[at]) {
+        fz_try(ctx) fz_drop_page(ctx, &loaded->super);
+        fz_catch(ctx) {}
+        loaded = nullptr;
+        fz_strlcpy(error, "the document no longer has the page it had when opened", errorSize);
+    }
+    return loaded;
+}
+
+}  // namespace
+
+pdf_page* LoadPdfPage(PDDoc doc, int index) {
+    if (!doc || !doc->pdf || index < 0 || index >= doc->pageCount) return nullptr;
+    char error[256] = "";
+    pdf_page* loaded = LoadCheckedPage(HostContext(), doc->pdf, doc->lookupKeeps,
+                                       doc->pageObjects, index, error, sizeof error);
+    if (!loaded && doc->unreadable.insert(index).second)
+        Warn("page " + std::to_string(index + 1) + " of " + doc->path + " cannot be read: " +
+             error);
+    return loaded;
+}
+
+std::vector<int> UnreadablePages(PDDoc doc) {
+    if (!IsLiveDocument(doc)) return {};
+    return std::vector<int>(doc->unreadable.begin(), doc->unreadable.end());
 }
 
 void RegisterDocumentProcs() {
@@ -446,24 +568,50 @@ PDPageMode InitialPageMode(PDDoc doc) {
 
 int PageCountOf(PDDoc doc) { return IsLiveDocument(doc) ? doc->pageCount : 0; }
 
-pdf_document* OpenPdfAgain(fz_context* ctx, const std::string& path, const std::string& password,
-                           int pageCount) {
+bool OpenPdfCopy(fz_context* ctx, const std::string& path, const std::string& password,
+                 const std::vector<int>& pageObjects, PdfCopy* out) {
     pdf_document* pdf = nullptr;
     fz_var(pdf);
     fz_try(ctx) pdf = pdf_open_document(ctx, path.c_str());
-    fz_catch(ctx) return nullptr;
-    int pages = -1;
-    fz_var(pages);
+    fz_catch(ctx) return false;
+    bool pageMap = false, lookupKeeps = false, found = false;
+    fz_var(pageMap);
+    fz_var(lookupKeeps);
+    fz_var(found);
+    std::vector<int> pages;
     fz_try(ctx) {
-        if (!pdf_needs_password(ctx, pdf) || pdf_authenticate_password(ctx, pdf, password.c_str()))
-            pages = CountPages(ctx, pdf);
+        const int granted = !pdf_needs_password(ctx, pdf) ||
+                            pdf_authenticate_password(ctx, pdf, password.c_str());
+        if (granted) {
+            FindPages(ctx, pdf, &pages, &pageMap, &lookupKeeps);
+            found = true;
+        }
     }
-    fz_catch(ctx) pages = -1;
-    if (pages != pageCount) {
-        DropPdf(ctx, pdf);
+    fz_catch(ctx) found = false;
+    out->pdf = pdf;
+    out->pageMap = pageMap;
+    out->lookupKeeps = lookupKeeps;
+    out->pageObjects = std::move(pages);
+    if (found && out->pageObjects == pageObjects) return true;
+    ClosePdfCopy(ctx, out);
+    return false;
+}
+
+pdf_page* LoadPdfCopyPage(fz_context* ctx, PdfCopy* copy, int index) {
+    if (!copy->pdf || index < 0 || static_cast<size_t>(index) >= copy->pageObjects.size())
         return nullptr;
+    char error[256] = "";
+    return LoadCheckedPage(ctx, copy->pdf, copy->lookupKeeps, copy->pageObjects, index, error,
+                           sizeof error);
+}
+
+void ClosePdfCopy(fz_context* ctx, PdfCopy* copy) {
+    if (copy->pdf && copy->pageMap) {
+        fz_try(ctx) pdf_drop_page_tree(ctx, copy->pdf);
+        fz_catch(ctx) {}
     }
-    return pdf;
+    if (copy->pdf) DropPdf(ctx, copy->pdf);
+    *copy = PdfCopy();
 }
 
 }  // namespace orvane::host

@@ -6,7 +6,9 @@
 // its last PDPageRelease. Every MuPDF call runs inside fz_try on HostContext().
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "host_types.h"
 
@@ -20,6 +22,13 @@ struct _t_PDDoc {
     pdf_document* pdf = nullptr;     // the same document seen as PDF
     std::string path;                // the Unix path it was opened from
     int pageCount = 0;
+    // The object numbers of the pages found when the document was opened, in
+    // page order: a page is these, whatever a later repair makes of the tree.
+    std::vector<int> pageObjects;
+    bool pageMap = false;            // MuPDF holds its page array (pdf_load_page_tree)
+    bool lookupKeeps = false;        // a page loaded keeps one reference too many (see LoadPdfPage)
+    std::set<int> unreadable;        // 0-based pages asked for that could not be read
+    std::set<int> clamped;           // pages warned of as beyond the device range
     ASUns32 permissions = 0;         // pdPerm* bits
     std::string password;            // as given: page workers open the document again
 };
@@ -40,10 +49,19 @@ fz_context* HostContext();
 // Pages acquired and not yet released, over all documents (tests check it is 0).
 int LiveAcquiredPages();
 
-// The document at `path` opened on another context as the host opened it
-// (password, page tree), for a thread of its own; null unless it opens with
-// `pageCount` pages. Never throws.
-pdf_document* OpenPdfAgain(fz_context* ctx, const std::string& path, const std::string& password,
-                           int pageCount);
+// A document opened again on another context as the host opened it (password,
+// page tree, page lookup), for a thread of its own (the page workers). Its
+// pages are loaded as the host loads them, but without a word to the user.
+struct PdfCopy {
+    pdf_document* pdf = nullptr;
+    std::vector<int> pageObjects;
+    bool pageMap = false;
+    bool lookupKeeps = false;
+};
+// False (and nothing open) unless it opens with the pages `pageObjects`.
+bool OpenPdfCopy(fz_context* ctx, const std::string& path, const std::string& password,
+                 const std::vector<int>& pageObjects, PdfCopy* out);
+pdf_page* LoadPdfCopyPage(fz_context* ctx, PdfCopy* copy, int index);   // null: cannot be read
+void ClosePdfCopy(fz_context* ctx, PdfCopy* copy);
 
 }  // namespace orvane::host

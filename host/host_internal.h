@@ -98,6 +98,13 @@ bool IsLivePage(PDPage page);   // acquired and not yet released
 // space to the displayed page (points, origin top-left, y down) and its size.
 bool PageGeometry(PDDoc doc, int index, fz_matrix* userToPage, fz_rect* userBox,
                   float* width, float* height);
+// Loads page `index` (0-based) as found when the document was opened; null,
+// with a warning the first time and the page counted as unreadable, when it
+// cannot be read. The caller drops the page.
+pdf_page* LoadPdfPage(PDDoc doc, int index);
+// Whether page `index` of `doc`, in the page view of the document's window,
+// reaches beyond the 16-bit device range, so its device positions are clamped.
+bool DeviceBoxClamped(PDDoc doc, int index);
 // The view mode the document asks to open in (its /PageMode).
 PDPageMode InitialPageMode(PDDoc doc);
 ASFile FileOf(PDDoc doc);

@@ -3,6 +3,7 @@
 // top-left corner (scroll 0), y down, in pixels, and the same transform serves
 // every page of the document, as the plug-in expects.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "host_internal.h"
@@ -203,7 +204,32 @@ void PageViewRectToDevice(AVPageView view, const ASFixedRect* rect, AVRect* devi
     device->bottom = ClampToInt16(bottom);
 }
 
+// Whether a device coordinate is beyond what a 16-bit device value holds.
+bool BeyondDevice(double value) {
+    double rounded = std::nearbyint(value);
+    return rounded > 32767.0 || rounded < -32768.0;
+}
+
 }  // namespace
+
+bool DeviceBoxClamped(PDDoc doc, int index) {
+    fz_matrix userToPage;
+    fz_rect box;
+    float width, height;
+    for (auto& d : S().docs) {
+        if (d->pdDoc != doc) continue;
+        if (!PageGeometry(doc, index, &userToPage, &box, &width, &height)) return false;
+        DeviceTransform m = DeviceMatrix(&d->view);
+        for (double x : {box.x0, box.x1}) {
+            for (double y : {box.y0, box.y1}) {
+                double X, Y;
+                m.Apply(x, y, &X, &Y);
+                if (BeyondDevice(X) || BeyondDevice(Y)) return true;
+            }
+        }
+    }
+    return false;
+}
 
 void RegisterViewProcs() {
     SetHostProc(HFT_NAME_ACROVIEW, AVAppGetActiveDocSEL, reinterpret_cast<void*>(&AppGetActiveDoc));

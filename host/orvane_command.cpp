@@ -54,6 +54,18 @@ int StatusFromAlerts() {
     return kExitOk;
 }
 
+// A run that left out pages it was asked for did not do its work, whatever
+// the closing note says.
+int UnreadablePagesStatus(PDDoc doc, std::string* why) {
+    std::vector<int> pages = UnreadablePages(doc);
+    if (pages.empty()) return kExitOk;
+    std::string list;
+    for (int index : pages) list += (list.empty() ? "" : ", ") + std::to_string(index + 1);
+    *why = (pages.size() == 1 ? "page " : "pages ") + list + " could not be read and " +
+           (pages.size() == 1 ? "is" : "are") + " missing from the output";
+    return kExitAlert;
+}
+
 // The system settings of one run, given back when it ends (the same process
 // may run the command again, as the tests do).
 class SystemSettings {
@@ -179,6 +191,7 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
         }
         std::string why;
         status = ExportRunStatus(user, AlertsShown(), &why);
+        if (status == kExitOk) status = UnreadablePagesStatus(DocumentOf(opened.doc), &why);
         if (!why.empty()) user.Say("orvane: " + why);
         break;
     }

@@ -8,8 +8,8 @@ namespace orvane::host {
 
 enum ExitStatus {
     kExitOk = 0,
-    kExitAlert = 1,          // an error alert or message box was shown
-    kExitUsage = 2,          // usage error or a refused dialog entry
+    kExitAlert = 1,          // an error alert or message box was shown, or a page unread
+    kExitUsage = 2,          // usage error, a refused dialog entry, or the output busy
     kExitCannotOpen = 3,     // document cannot be opened, refused, or item missing/disabled
 };
 

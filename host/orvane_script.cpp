@@ -10,6 +10,7 @@
 
 #include "content_procs.h"
 #include "host_document.h"
+#include "orvane_lock.h"
 #include "win32_driver.h"
 #include "windows.h"
 #include "words_finder.h"
@@ -67,6 +68,7 @@ struct ScriptedUser::Impl {
     size_t next = 0;
 
     std::string lastBox;          // caption and text of the last message box
+    OutputLock outputLock;        // held from the save dialog to the end of the run
 
     drv::Agent previousAgent;
     int observer = 0;
@@ -218,7 +220,21 @@ struct ScriptedUser::Impl {
                 return ReplaceText(name);
             });
         }
+        steps.push_back([this](HWND d) { return ClaimOutput(d); });
         steps.push_back([this](HWND d) { return ClickControl(d, "Save", "Button"); });
+    }
+
+    // Another run writing the same files now would mix them with this run's:
+    // this run is refused before it writes anything.
+    bool ClaimOutput(HWND d) {
+        HWND field = FieldAfter(d, "File name:");
+        if (!field) return false;
+        std::string folder, key;
+        if (!OutputOfSaveName(drv::Text(field), answers.format, &folder, &key)) return true;
+        if (outputLock.Acquire(folder, key) != OutputLock::Claim::Busy) return true;
+        Complain("another orvane run is writing \"" + OneLine(drv::Text(field)) +
+                 "\" at this moment; try again when it has finished");
+        return false;
     }
 
     // The About box is read, as a person reads it, and closed with its OK.

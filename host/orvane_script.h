@@ -49,8 +49,9 @@ public:
     void Finish();
 
     // A dialog refused what the user entered (a page number outside the
-    // document, a folder that does not exist), or the user could not find a
-    // control it needed; the run was cancelled there.
+    // document, a folder that does not exist), the user could not find a
+    // control it needed, or another run is writing the same output; the run
+    // was cancelled there.
     bool Refused() const;
     // A message box that was no part of answering the dialogs (an error).
     bool SawErrorBox() const;

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "host_internal.h"
 #include "page_workers.h"
 
 namespace orvane::host {
@@ -37,14 +38,6 @@ Readings& S() {
 
 DrawingsServed g_served;
 
-fz_page* LoadPage(fz_context* ctx, PDDoc doc, int index) {
-    fz_page* page = nullptr;
-    fz_var(page);
-    fz_try(ctx) page = fz_load_page(ctx, doc->doc, index);
-    fz_catch(ctx) page = nullptr;
-    return page;
-}
-
 void DropPage(fz_context* ctx, fz_page* page) {
     fz_try(ctx) fz_drop_page(ctx, page);
     fz_catch(ctx) {}
@@ -53,9 +46,9 @@ void DropPage(fz_context* ctx, fz_page* page) {
 // A page that is not acquired: loaded, read for `part` alone, dropped.
 std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart part) {
     fz_context* ctx = HostContext();
-    fz_page* page = LoadPage(ctx, doc, index);
-    if (!page) return nullptr;
-    pdf_page* pdf = pdf_page_from_fz_page(ctx, page);   // a type check: it does not throw
+    pdf_page* pdf = LoadPdfPage(doc, index);
+    if (!pdf) return nullptr;
+    fz_page* page = &pdf->super;
     std::shared_ptr<PageReading> reading;
     try {
         reading = std::make_shared<PageReading>();

@@ -34,6 +34,7 @@ struct Job {
 struct Pool {
     std::string path;
     std::string password;
+    std::vector<int> pageObjects;   // the pages the host found at open
     int pageCount = 0;
     int mainRepaired = 0;   // the host's document had been repaired when the pool began
 
@@ -67,13 +68,11 @@ bool TakeFailure(int index) {
 
 // The reading of one page on a worker's own document; null when the page
 // cannot be loaded (or a test says it fails).
-std::unique_ptr<PageReading> Prepare(fz_context* ctx, pdf_document* pdf, int index, unsigned parts,
+std::unique_ptr<PageReading> Prepare(fz_context* ctx, PdfCopy* pdf, int index, unsigned parts,
                                      const DrawingAsked& drawing) {
     if (TakeFailure(index)) return nullptr;
-    pdf_page* page = nullptr;
-    fz_var(page);
-    fz_try(ctx) page = pdf_load_page(ctx, pdf, index);
-    fz_catch(ctx) return nullptr;
+    pdf_page* page = LoadPdfCopyPage(ctx, pdf, index);
+    if (!page) return nullptr;
     std::unique_ptr<PageReading> reading;
     try {
         reading = std::make_unique<PageReading>();
@@ -82,12 +81,13 @@ std::unique_ptr<PageReading> Prepare(fz_context* ctx, pdf_document* pdf, int ind
     } catch (...) {
         reading = nullptr;
     }
-    fz_drop_page(ctx, &page->super);
+    fz_try(ctx) fz_drop_page(ctx, &page->super);
+    fz_catch(ctx) {}
     return reading;
 }
 
-void Serve(Pool* pool, fz_context* ctx, pdf_document* pdf) {
-    const int repairedAtOpen = pdf_was_repaired(ctx, pdf);
+void Serve(Pool* pool, fz_context* ctx, PdfCopy* pdf) {
+    const int repairedAtOpen = pdf_was_repaired(ctx, pdf->pdf);
     for (;;) {
         int index = 0;
         unsigned parts = 0;
@@ -103,7 +103,7 @@ void Serve(Pool* pool, fz_context* ctx, pdf_document* pdf) {
             drawing = pool->drawing;
         }
         std::unique_ptr<PageReading> reading = Prepare(ctx, pdf, index, parts, drawing);
-        const bool repaired = pdf_was_repaired(ctx, pdf) != repairedAtOpen;
+        const bool repaired = pdf_was_repaired(ctx, pdf->pdf) != repairedAtOpen;
         std::lock_guard<std::mutex> lock(pool->mutex);
         if (repaired) pool->diverged = true;
         auto found = pool->jobs.find(index);
@@ -123,12 +123,13 @@ void Work(Pool* pool) {
     if (!ctx) return;
     fz_set_warning_callback(ctx, Quiet, nullptr);
     fz_set_error_callback(ctx, Quiet, nullptr);
-    pdf_document* pdf = OpenPdfAgain(ctx, pool->path, pool->password, pool->pageCount);
-    if (pdf) {
-        Serve(pool, ctx, pdf);
-        fz_try(ctx) pdf_drop_document(ctx, pdf);
-        fz_catch(ctx) {}
+    // What the worker keeps across a longjmp lives outside its fz_try frames.
+    auto pdf = std::make_unique<PdfCopy>();
+    if (OpenPdfCopy(ctx, pool->path, pool->password, pool->pageObjects, pdf.get())) {
+        Serve(pool, ctx, pdf.get());
+        ClosePdfCopy(ctx, pdf.get());
     }
+    pdf.reset();
     fz_drop_context(ctx);
 }
 
@@ -141,6 +142,7 @@ Pool* StartPool(PDDoc doc) {
     auto pool = std::make_unique<Pool>();
     pool->path = doc->path;
     pool->password = doc->password;
+    pool->pageObjects = doc->pageObjects;
     pool->pageCount = doc->pageCount;
     pool->mainRepaired = pdf_was_repaired(HostContext(), doc->pdf);
     Pool* raw = pool.get();

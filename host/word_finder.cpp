@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host_document.h"
+#include "host_internal.h"
 #include "host_modules.h"
 #include "host_procs.h"
 #include "host_selectors.h"

@@ -7,6 +7,7 @@
 
 #include "ExportDlg.h"
 #include "PageWriters.h"
+#include "PdfOutputFile.h"
 #include "Progress.h"
 #include "host_calls.h"
 #include "plugin_entry.h"
@@ -101,9 +102,16 @@ void ExportText(AVDoc window, PDDoc doc, int first, int last, const char* name) 
     for (int p = first; p < last; ++p) {
         ProgressSet(g_progressMonitor.setCurrValue, p + 1);
         ExportTextPage(window, doc, p, name);
+        // A full disk fails every later page as well.
+        if (std::ferror(g_textFile)) break;
     }
-    std::fclose(g_textFile);
+    const bool written = CloseOutputFile(g_textFile, name);
     g_textFile = nullptr;
+    if (!written) {
+        char message[64 + kExportNameBufferSize];
+        std::snprintf(message, sizeof message, "Couldn't write text file %s.", name);
+        AVAlert(1, message, "OK", nullptr, nullptr, 0);
+    }
 }
 
 void ExportPages(AVDoc window, PDDoc doc, int first, int last, int format, char* name) {

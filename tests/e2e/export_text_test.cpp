@@ -1,7 +1,6 @@
 // The orvane command end to end: the real binary, the real plug-in module,
 // fixture PDFs, and the files the export writes.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <pty.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -21,18 +20,8 @@ const char kCopyProtected[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
 
 using Result = fixture::OrvaneRun;
+using fixture::Files;
 using fixture::RunOrvane;
-
-std::vector<std::string> Files(const std::string& dir) {
-    std::vector<std::string> out;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') out.push_back(e->d_name);
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -208,6 +197,15 @@ TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(run.err, std::string("note: ") + kCopyProtected + "\n");
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"locked.pdf"});
+}
+
+// Given the owner's password, the same document is exported.
+TEST_F(OrvaneExport, TheOwnerPasswordLiftsTheCopyProtection) {
+    Doc(2, "locked.pdf", -1 & ~0x10);
+    Result run = Run({"-q", "--password", "owner", "-o", "locked.txt", "locked.pdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "note: OK\n");
+    EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/locked.txt"), PageWords(2)));
 }
 
 TEST_F(OrvaneExport, AnUnwritableFolderIsReportedAndNothingIsWritten) {

@@ -73,6 +73,10 @@ inline AVDevCoord DevX(ASFixed h) { return static_cast<AVDevCoord>(h / 65536); }
 inline AVDevCoord DevY(ASFixed v) { return static_cast<AVDevCoord>(std::trunc(S().pageHeight - v / 65536.0)); }
 
 inline void AlertNote(const char* message) { C().alerts.emplace_back(message); }
+inline ASInt32 Alert(ASInt32, const char* message, const char*, const char*, const char*, ASBool) {
+    C().alerts.emplace_back(message);
+    return 1;
+}
 inline void PointToDevice(AVPageView, const ASFixedPoint* p, AVDevCoord* x, AVDevCoord* y) {
     *x = DevX(p->h);
     *y = DevY(p->v);
@@ -136,6 +140,7 @@ protected:
         C().elements.reserve(256);
         using namespace detail;
         Put(m_view, 256, AVAlertNoteSEL, reinterpret_cast<void*>(&AlertNote));
+        Put(m_view, 256, AVAlertSEL, reinterpret_cast<void*>(&Alert));
         Put(m_view, 256, AVPageViewPointToDeviceSEL, reinterpret_cast<void*>(&PointToDevice));
         Put(m_read, 128, PDEContentGetNumElemsSEL, reinterpret_cast<void*>(&NumElems));
         Put(m_read, 128, PDEContentGetElemSEL, reinterpret_cast<void*>(&GetElem));

@@ -3,14 +3,13 @@
 #include <fstream>
 
 #include "host_document.h"
+#include "raw_pdf.h"
 
 namespace {
 
 using orvane::host::OpenDocument;
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using fixture::WriteBytes;
 
 class Documents : public HostTest {
 public:
@@ -149,6 +148,69 @@ TEST_F(Documents, ADamagedPageTreeGivesNoPagesAndNoHang) {
     EXPECT_EQ(orvane::host::LiveAcquiredPages(), 0);
 }
 
+// What MuPDF does when it finds an object that is not where the table says.
+bool Repair(PDDoc pd) {
+    fz_context* ctx = orvane::host::HostContext();
+    fz_try(ctx) pdf_repair_xref(ctx, pd->pdf);
+    fz_catch(ctx) return false;
+    return pdf_was_repaired(ctx, pd->pdf);
+}
+
+// A repair reads every object again from the file and so drops the flat tree
+// the host rebuilt in memory; the pages stay the ones found at open. Here the
+// file's own tree, whose first node claims one page of its two and whose root
+// claims two pages of three, would give the third page for the second and no
+// third page at all.
+TEST_F(Documents, PagesFoundAtOpenOutliveARepair) {
+    fixture::RawPdf raw;
+    raw.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    raw.objects[2] = "<< /Type /Pages /Kids [3 0 R 12 0 R] /Count 2 >>";
+    raw.objects[3] = "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R] /Count 1 >>";
+    raw.objects[10] = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 100 100] >>";
+    raw.objects[11] = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 100] >>";
+    raw.objects[12] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] >>";
+    auto layout = TableProc<PDPageGetLayoutBoxPROTO>("PDModel", PDPageGetLayoutBoxSEL);
+    struct Case {
+        const char* what;
+        std::string tail;             // what the repair finds after the objects
+        std::vector<int> widths;      // of pages 1 to 3; 0: cannot be read
+    };
+    const Case cases[] = {
+        {"every page still in the file", "", {100, 200, 300}},
+        // A later definition of the same object is what the repair keeps.
+        {"the third page gone", "12 0 obj null endobj\n", {100, 200, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw.tail = c.tail;
+        std::string path = Dir() + "/repaired" + std::to_string(n++) + ".pdf";
+        WriteBytes(path, raw.Bytes());
+        AVDoc doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        PDDoc pd = orvane::host::DocumentOf(doc);
+        ASSERT_EQ(numPages(pd), 3);
+        ASSERT_TRUE(Repair(pd));
+        warnings.clear();
+        std::vector<int> unreadable;
+        for (int i = 0; i < 3; ++i) {
+            PDPage page = acquire(pd, i);
+            EXPECT_EQ(page != nullptr, c.widths[i] != 0) << i;
+            if (!page) {
+                unreadable.push_back(i);
+                continue;
+            }
+            ASFixedRect box{};
+            layout(page, &box);
+            EXPECT_EQ(box.right, c.widths[i] * 65536) << i;
+            release(page);
+        }
+        EXPECT_EQ(orvane::host::UnreadablePages(pd), unreadable);
+        EXPECT_EQ(warnings.size(), unreadable.size());
+        orvane::host::CloseDocument(doc);
+    }
+}
+
 TEST_F(Documents, PasswordsAndPermissions) {
     std::string locked = Encrypted(-1, "sesame", "locked.pdf");
     orvane::host::OpenResult r = OpenDocument(locked, "");
@@ -186,6 +248,43 @@ TEST_F(Documents, PasswordsAndPermissions) {
         EXPECT_TRUE(bits & pdPermOpen);
         EXPECT_EQ((bits & pdPermCopy) != 0, c.copy) << std::hex << bits;
     }
+}
+
+// The owner's password grants every right, whatever the document's bits; a
+// password given for a document that opens without one is tried as the owner's.
+TEST_F(Documents, TheOwnerPasswordGrantsEveryRight) {
+    const ASUns32 all =
+        pdPermOpen | pdPermSecure | pdPermPrint | pdPermEdit | pdPermCopy | pdPermEditNotes;
+    struct Case {
+        const char* what;
+        std::string userPassword;    // "" for a document that opens without one
+        const char* given;
+        bool everything;             // or copying still forbidden
+    };
+    const Case cases[] = {
+        {"owner's password, document opens without one", "", "owner", true},
+        {"another password, document opens without one", "", "guess", false},
+        {"owner's password instead of the user's", "sesame", "owner", true},
+        {"user's password", "sesame", "sesame", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "owner" + std::to_string(n++) + ".pdf";
+        // Neither copying nor printing allowed.
+        std::string path = Encrypted(~(0x10 | 0x04), c.userPassword, name);
+        AVDoc doc = Open(path, 0, c.given);
+        ASSERT_NE(doc, nullptr);
+        ASUns32 bits = permissions(orvane::host::DocumentOf(doc));
+        if (c.everything)
+            EXPECT_EQ(bits, all) << std::hex << bits;
+        else
+            EXPECT_EQ(bits & (pdPermCopy | pdPermPrint), 0u) << std::hex << bits;
+    }
+    // A document without security takes any password and keeps every right.
+    AVDoc plain = Open(WritePages({fixture::TextPage("open")}, "plain.pdf"), 0, "anything");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(permissions(orvane::host::DocumentOf(plain)), all);
 }
 
 TEST_F(Documents, PagesAreCountedWhileAcquired) {

@@ -21,4 +21,12 @@ std::string ShellQuote(const std::string& s);
 // Nothing is written into `cwd` but what orvane writes itself.
 OrvaneRun RunOrvane(const std::string& cwd, const std::vector<std::string>& args);
 
+// As RunOrvane, on a disk that takes no file beyond `maxFileBytes`: a write past
+// that fails as on a full disk (RLIMIT_FSIZE, EFBIG).
+OrvaneRun RunOrvaneWithFileLimit(const std::string& cwd, const std::vector<std::string>& args,
+                                 long maxFileBytes);
+
+// The names in folder `dir`, sorted, without those beginning with '.'.
+std::vector<std::string> Files(const std::string& dir);
+
 }  // namespace fixture
