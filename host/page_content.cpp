@@ -70,14 +70,14 @@ pdf_page* PdfPageOf(fz_context* ctx, PDPage page) {
     return pdf;
 }
 
-std::unique_ptr<ContentObject> MakeContent(const PageContent& read) {
+std::unique_ptr<ContentObject> MakeContent(PageContent&& read) {
     auto content = std::make_unique<ContentObject>();
     content->elements.reserve(read.elements.size());
-    for (const ContentElement& el : read.elements) {
+    for (ContentElement& el : read.elements) {
         auto object = std::make_unique<ElementObject>();
         object->type = el.type;
         if (el.type == kPDEPath) object->data = EncodePathData(el);
-        object->element = el;
+        object->element = std::move(el);
         content->elements.push_back(std::move(object));
     }
     return content;
@@ -108,10 +108,9 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension) {
         }
         if (!pdf) return nullptr;
         // A content stream that breaks off still yields what was read before.
-        std::shared_ptr<const PageReading> reading =
-            ReadingOfPage(page->doc, page->index, kPartContent);
-        std::unique_ptr<ContentObject> content =
-            reading ? MakeContent(reading->content) : MakeContent(ReadPageContent(ctx, pdf));
+        PageContent read;
+        if (!TakePageContent(page->doc, page->index, &read)) read = ReadPageContent(ctx, pdf);
+        std::unique_ptr<ContentObject> content = MakeContent(std::move(read));
         content->refs = 1;
         content->doc = page->doc;
         content->index = page->index;

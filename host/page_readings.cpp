@@ -89,6 +89,25 @@ std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart 
     }
 }
 
+bool TakePageContent(PDDoc doc, int index, PageContent* out) {
+    std::shared_ptr<const PageReading> reading = ReadingOfPage(doc, index, kPartContent);
+    if (!reading) return false;
+    auto found = S().kept.find({doc, index});
+    if (found != S().kept.end() && found->second.reading == reading) {
+        PageReading& kept = *found->second.reading;
+        *out = std::move(kept.content);
+        kept.content = PageContent();
+        kept.parts &= ~kPartContent;
+        return true;
+    }
+    try {
+        *out = reading->content;
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned char>* rows) {
     try {
         Readings& s = S();

@@ -21,6 +21,11 @@ namespace orvane::host {
 // loaded or memory ran out.
 std::shared_ptr<const PageReading> ReadingOfPage(PDDoc doc, int index, PagePart part);
 
+// The content of page `index` of `doc` as ReadingOfPage reads it, moved out of
+// the page's reading (which reads it again if it is asked for again); false
+// when the page cannot be loaded or memory ran out.
+bool TakePageContent(PDDoc doc, int index, PageContent* out);
+
 // The drawing of acquired page `page` as `asked`, when a worker has it ready:
 // its rows move to `rows`. False when the page is to be drawn now. Either way
 // the pages after it are prepared with drawings asked for alike.
