@@ -508,9 +508,10 @@ bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out, bool* whol
     fz_var(broke);
     fz_try(ctx) {
         // Run the page straight into PDF user space (y up).
+        const fz_matrix toUser = PageToUser(ctx, page);
         fz_device* dev = WordsPassDevice(ctx, pass);
         ran = true;
-        fz_run_page(ctx, page, dev, PageToUser(ctx, page), nullptr);
+        fz_run_page(ctx, page, dev, toUser, nullptr);
         fz_close_device(ctx, dev);
     }
     fz_catch(ctx) {
