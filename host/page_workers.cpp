@@ -194,8 +194,9 @@ void PrepareAfter(PDDoc doc, int index, unsigned parts, const DrawingAsked& draw
         }
         pool->parts = parts;
         // Two pages ahead per worker: enough to find each page ready, few
-        // enough to keep memory flat.
-        const int last = std::min(index + 2 * int(pool->threads.size()), pool->pageCount - 1);
+        // enough to keep memory flat; one where each holds a page's pixels.
+        const int ahead = (parts & kPartDrawing ? 1 : 2) * int(pool->threads.size());
+        const int last = std::min(index + ahead, pool->pageCount - 1);
         for (auto it = pool->jobs.begin(); it != pool->jobs.end();) {
             const bool inside = it->first >= index && it->first <= last;
             it = inside || it->second.state == State::Running ? std::next(it) : pool->jobs.erase(it);
