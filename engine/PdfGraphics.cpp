@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "PdfPage.h"
@@ -19,6 +20,33 @@ namespace {
 const ASUns32 kPointOpBytes = 12;
 const ASUns32 kRectOpBytes = 20;
 
+// A rule as it is drawn: the same rule twice is one DIV. Its HTML follows from
+// these five values alone.
+struct RuleKey {
+    int top, left, bottom, right, width;
+    bool operator==(const RuleKey& o) const {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right && width == o.width;
+    }
+};
+
+struct RuleKeyHash {
+    size_t operator()(const RuleKey& k) const {
+        size_t h = 0;
+        for (int v : {k.top, k.left, k.bottom, k.right, k.width})
+            h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+        return h;
+    }
+};
+
+// What the walk over one page's content keeps besides the page model: the
+// rules made so far and whether the page's limits cut the walk short.
+struct PageWalk {
+    CPdfPage* page;
+    AVPageView view;
+    std::unordered_set<RuleKey, RuleKeyHash> rules;
+    bool cut = false;
+};
+
 ASInt32 WordAt(const unsigned char* data, ASUns32 offset) {
     ASInt32 value;
     std::memcpy(&value, data + offset, sizeof value);
@@ -31,31 +59,46 @@ ASFixedRect* ElementRegion(PDEElement element) {
     return box;
 }
 
-void AddRule(CPdfList* divs, PDEElement path, AVPageView view, ASFixedPoint from, ASFixedPoint to) {
+// Every rule of the page goes into its DIV list through here: a rule already
+// there is not added again, and past the page's limit none is.
+void AddRuleItem(PageWalk& walk, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
+    const RuleKey key = {y1 < y2 ? y1 : y2, x1 < x2 ? x1 : x2, y1 < y2 ? y2 : y1, x1 < x2 ? x2 : x1, width};
+    if (walk.rules.count(key))
+        return;
+    if (walk.rules.size() >= size_t(kMaxPageRules)) {
+        walk.cut = true;
+        return;
+    }
+    std::unique_ptr<pdfimage> rule(new pdfimage);
+    rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
+    CPdfList* divs = walk.page->m_divs;
+    const int before = divs->GetCount();
+    if (divs->Add(rule.get()) != before) {
+        rule.release();
+        walk.rules.insert(key);
+    }
+}
+
+void AddRule(PageWalk& walk, PDEElement path, ASFixedPoint from, ASFixedPoint to) {
     PDEGraphicState state;
     std::memset(&state, 0, sizeof state);
     PDEElementGetGState(path, &state, sizeof state);
     const int width = RuleWidthPixels(state.lineWidth);
 
     AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    AVPageViewPointToDevice(view, &from, &x1, &y1);
-    AVPageViewPointToDevice(view, &to, &x2, &y2);
-
-    std::unique_ptr<pdfimage> rule(new pdfimage);
-    rule->m_html = BuildRuleHtml(x1, y1, x2, y2, width);
-    const int before = divs->GetCount();
-    if (divs->Add(rule.get()) != before)
-        rule.release();
+    AVPageViewPointToDevice(walk.view, &from, &x1, &y1);
+    AVPageViewPointToDevice(walk.view, &to, &x2, &y2);
+    AddRuleItem(walk, x1, y1, x2, y2, width);
 }
 
 // Walks one path's data. Returns true when it held a line segment; each one
 // that has a starting point has become a rule in `divs`. An operation cut off
 // by the end of the data ends the walk like an unknown code.
-bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElement path, AVPageView view) {
+bool WalkPath(const unsigned char* data, ASUns32 size, PageWalk& walk, PDEElement path) {
     bool sawLine = false;
     bool havePoint = false;
     ASFixedPoint current = {0, 0};
-    for (ASUns32 offset = 0; offset < size;) {
+    for (ASUns32 offset = 0; offset < size && !walk.cut;) {
         if (size - offset < 4)
             break;
         const ASInt32 code = WordAt(data, offset);
@@ -69,7 +112,7 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElemen
         if (code == kPDELineTo) {
             sawLine = true;
             if (havePoint)
-                AddRule(divs, path, view, current, point);
+                AddRule(walk, path, current, point);
         }
         current = point;
         havePoint = true;
@@ -78,7 +121,8 @@ bool WalkPath(const unsigned char* data, ASUns32 size, CPdfList* divs, PDEElemen
     return sawLine;
 }
 
-void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
+void CollectPath(PageWalk& walk, PDEElement path) {
+    CPdfPage* page = walk.page;
     const ASUns32 size = PDEPathGetData(path, nullptr, 0);
     unsigned char* data = static_cast<unsigned char*>(ASmalloc(size));
     bool sawLine = false;
@@ -89,7 +133,7 @@ void CollectPath(CPdfPage* page, PDEElement path, AVPageView view) {
     try {
         if (data && size > 0) {
             const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
-            sawLine = WalkPath(data, got < size ? got : size, page->m_divs, path, view);
+            sawLine = WalkPath(data, got < size ? got : size, walk, path);
         }
         if (!sawLine) {
             std::unique_ptr<ASFixedRect> region(ElementRegion(path));
@@ -137,15 +181,29 @@ void DropRegionsHitByText(PDEContent content, ASInt32 count, CPtrArray* regions,
     }
 }
 
-// The walk over an acquired content; the caller releases it.
-void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
-    const ASInt32 count = PDEContentGetNumElems(content);
+void ReportCutPage(const CPdfPage* page) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "Page %d has more drawing than the HTML export converts; the rest of its drawing is left out.",
+                  page->m_pageNum + 1);
+    AVAlertNote(message);
+}
 
-    for (ASInt32 i = 0; i < count; ++i) {
-        PDEElement element = PDEContentGetElem(content, i);
+// The walk over an acquired content; the caller releases it. A page cut short
+// by its limits is finished with the elements walked until then.
+void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
+    PageWalk walk = {page, view, {}, false};
+    const ASInt32 elements = PDEContentGetNumElems(content);
+    const ASInt32 limit = elements < kMaxPageElements ? elements : kMaxPageElements;
+    ASInt32 count = 0;   // elements walked
+    while (count < limit && !walk.cut) {
+        PDEElement element = PDEContentGetElem(content, count++);
         if (PDEObjectGetType(element) == kPDEPath)
-            CollectPath(page, element, view);
+            CollectPath(walk, element);
     }
+    walk.rules.clear();
+    if (walk.cut || elements > kMaxPageElements)
+        ReportCutPage(page);
 
     // Each candidate's device box is made once: the host's conversion gives
     // the same box on every call. Dropped candidates are only marked until

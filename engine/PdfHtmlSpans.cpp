@@ -5,6 +5,7 @@
 
 #include "PdfHtml.h"
 #include "PdfPage.h"
+#include "PdfStyleIndex.h"
 #include "host_calls.h"
 #include "win32_codepage.h"
 
@@ -168,14 +169,14 @@ CString BuildStyleRule(const char* fontName, int fontSize, const char* colorText
     return rule;
 }
 
-int RegisterWordStyle(CString fontName, int fontSize, CString colorText, CPdfList* styles) {
-    const CString rule = BuildStyleRule(fontName, fontSize, colorText);
-    for (int i = 0; i < styles->GetCount(); ++i) {
-        wordstyle* style = static_cast<wordstyle*>(styles->GetAt(i));
-        if (style && std::strcmp(style->m_rule, rule) == 0) {
-            ++style->m_count;
-            return i;
-        }
+namespace {
+
+// Counts `rule` in `styles`, finding it through `index`: as RegisterWordStyle.
+int CountStyleRule(const CString& rule, CPdfList* styles, StyleIndex& index) {
+    const int found = index.Find(styles, rule);
+    if (found >= 0) {
+        ++static_cast<wordstyle*>(styles->GetAt(found))->m_count;
+        return found;
     }
     wordstyle* style = new wordstyle;
     style->m_rule = rule;
@@ -184,11 +185,19 @@ int RegisterWordStyle(CString fontName, int fontSize, CString colorText, CPdfLis
     return -1;
 }
 
+}  // namespace
+
+int RegisterWordStyle(CString fontName, int fontSize, CString colorText, CPdfList* styles) {
+    StyleIndex index;
+    return CountStyleRule(BuildStyleRule(fontName, fontSize, colorText), styles, index);
+}
+
 namespace {
 
-// Registers the styles of a page's words in order. Consecutive words mostly
-// share font, size and colour; such a word finds the same style again, so its
-// count is raised without building and searching the rule once more.
+// Registers the styles of a page's words in order, each found through the
+// page's style index. Consecutive words mostly share font, size and colour;
+// such a word finds the same style again, so its count is raised without
+// building and looking up the rule once more.
 class StyleRegistrar {
 public:
     explicit StyleRegistrar(CPdfList* styles) : m_styles(styles) {}
@@ -202,7 +211,8 @@ public:
             return m_last;
         }
         const int before = m_styles->GetCount();
-        const int found = RegisterWordStyle(word->m_fontName, word->m_fontSize, color, m_styles);
+        const int found =
+            CountStyleRule(BuildStyleRule(word->m_fontName, word->m_fontSize, color), m_styles, m_index);
         // A style the list could not hold is no style to come back to.
         m_last = found >= 0 ? found : (m_styles->GetCount() > before ? before : -1);
         m_font = word->m_fontName;
@@ -213,6 +223,7 @@ public:
 
 private:
     CPdfList* m_styles;
+    StyleIndex m_index;
     int m_last = -1;
     std::string m_font, m_color;
     int m_size = 0;

@@ -75,6 +75,7 @@ float Advance(fz_context* ctx, fz_font* font, int gid, int wmode) {
 
 constexpr int kDropped = 0;   // an element type no element keeps
 
+
 struct GraphicsLevel {
     fz_matrix ctm = fz_identity;
     float lineWidth = 1;
@@ -85,6 +86,8 @@ struct Recorder {
     int depth = 0;               // > 0 while an original callback runs
     PageContent* out = nullptr;
     bool failed = false;         // out of memory: recording stopped
+    bool full = false;           // the content's limits were reached: reading stops
+    size_t pathOps = 0;
 
     GraphicsLevel gs;
     std::vector<GraphicsLevel> saved;
@@ -123,6 +126,8 @@ struct Recorder {
 
     int NewElement(int type) noexcept {
         int index = -1;
+        if (out->elements.size() >= kMaxContentElements) full = true;
+        if (full) return index;
         Guard([&] {
             ContentElement el;
             el.type = type;
@@ -196,6 +201,8 @@ struct Recorder {
     }
 
     void AddOp(int code, std::initializer_list<fz_point> pts) noexcept {
+        if (++pathOps > kMaxContentPathOps) full = true;
+        if (full) return;
         Guard([&] {
             ContentPathOp op;
             op.code = code;
@@ -218,6 +225,8 @@ struct Recorder {
     }
 };
 
+const char kContentLimitMessage[] = "more content than the host reads of one page";
+
 // The host is single-threaded and a read never nests, so the wrapped callbacks
 // find their recorder here rather than inside MuPDF's processor structure.
 thread_local Recorder* t_recorder = nullptr;
@@ -226,6 +235,7 @@ thread_local Recorder* t_recorder = nullptr;
 // it runs in turn (forms, patterns, soft masks) is not taken for top level.
 template <typename Fn, typename... Args>
 void CallOriginal(fz_context* ctx, Recorder* rec, Fn fn, pdf_processor* proc, Args... args) {
+    if (rec->full) fz_throw(ctx, FZ_ERROR_ABORT, "%s", kContentLimitMessage);
     if (!fn) return;
     rec->depth++;
     fz_try(ctx) fn(ctx, proc, args...);
@@ -673,6 +683,13 @@ void FinishContentPass(fz_context* ctx, ContentPass* pass) {
     t_recorder = pass->outer;
     Recorder& rec = pass->rec;
     PageContent& content = *pass->out;
+    // A path cut off by the limits keeps what was read of it, so its drawing
+    // shows as far as it goes.
+    if (rec.full && !rec.pending.empty()) {
+        rec.full = false;
+        rec.BeginPath(false);
+        rec.full = true;
+    }
     rec.DropIfEmpty(rec.openText);   // a stream that broke off inside a text object
     auto& els = content.elements;
     els.erase(std::remove_if(els.begin(), els.end(),
@@ -682,6 +699,7 @@ void FinishContentPass(fz_context* ctx, ContentPass* pass) {
         content.complete = false;
         content.error = "out of memory";
     }
+    content.cut = rec.full;
     delete pass;
 }
 

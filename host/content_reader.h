@@ -54,10 +54,20 @@ struct ContentElement {
     fz_rect BoundingBox() const;
 };
 
+// What the host keeps of one page's content at most: each element costs it a
+// few hundred bytes, each path operation some tens. A real page holds far
+// fewer; past these the page is a content bomb, and reading stops, so that a
+// few kilobytes of stream cannot take gigabytes. A path cut off keeps what was
+// read of it. (The plug-in's own limit on the elements it walks lies below, so
+// it sees that there was more.)
+constexpr size_t kMaxContentElements = 150000;
+constexpr size_t kMaxContentPathOps = 600000;
+
 struct PageContent {
     std::vector<ContentElement> elements;   // content order
     bool complete = true;                   // false: reading stopped at an error
     std::string error;                      // MuPDF's message when not complete
+    bool cut = false;                       // reading stopped at the host's limits
 };
 
 // Reads the top level of the page's content stream. Never throws: a broken

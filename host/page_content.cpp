@@ -11,6 +11,7 @@
 
 #include "content_procs.h"
 #include "content_reader.h"
+#include "host.h"
 #include "host_document.h"
 #include "host_modules.h"
 #include "host_procs.h"
@@ -110,6 +111,9 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension) {
         // A content stream that breaks off still yields what was read before.
         PageContent read;
         if (!TakePageContent(page->doc, page->index, &read)) read = ReadPageContent(ctx, pdf);
+        if (read.cut)
+            Warn("page " + std::to_string(page->index + 1) + " of " + page->doc->path +
+                 " has more content than the host reads of one page; the rest is left out");
         std::unique_ptr<ContentObject> content = MakeContent(std::move(read));
         content->refs = 1;
         content->doc = page->doc;

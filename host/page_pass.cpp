@@ -331,9 +331,9 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
             run.list, [ctx](fz_display_list* list) { fz_drop_display_list(ctx, list); });
     else
         fz_drop_display_list(ctx, run.list);
-    if (forced) {
-        // The recorder changed how the text reached the collector: the words
-        // come from a run of their own.
+    if (forced || out->content.cut) {
+        // The recorder changed how the text reached the collector, or stopped
+        // the run at its limits: the words come from a run of their own.
         bool whole = false;
         out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
         out->passes++;

@@ -12,6 +12,7 @@ constexpr uint32_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 // The shortest OS/2 2.x header holds width, height, planes and bit count.
 constexpr uint32_t kShortestHeaderSize = 16;
 constexpr uint32_t kMask555Red = 0x7C00, kMask555Green = 0x03E0, kMask555Blue = 0x001F;
+const char kDataTooShort[] = "Image data too short for its size";
 
 // Reads what it can; the bytes a short read did not fill are cleared, so no
 // uninitialised memory ever shows as pixels or colours.
@@ -84,6 +85,30 @@ bool CDibImageBmp::ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header) {
     return true;
 }
 
+void CDibImageBmp::RefuseSizesTheDataCannotHold(FILE* file, long long pixelPos, uint32_t width, uint64_t height,
+                                                uint16_t fileBits, uint32_t compression) {
+    const long long here = ftell(file);
+    SeekTo(file, pixelPos);
+    const uint64_t bytes = BytesLeft(file);
+    SeekTo(file, here);
+    bool fits = true;
+    if (uint64_t(width) * height > kMaxPixels) {
+        // Beyond what the library makes at all: Create refuses it unallocated.
+    } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+        // Two bytes of a run or a literal reach at most 255 pixels of a row, four
+        // of a delta at most 255 rows or columns ahead: each byte takes the data
+        // at most 64 rows and 128 columns further.
+        fits = CanComeFrom(height, bytes + 1, 64) && CanComeFrom(width, bytes + 2, 128);
+    } else if (compression == BI_RGB || compression == BI_BITFIELDS) {
+        // Every pixel is stored at the file's depth: the rows, the last one
+        // without its padding.
+        const uint64_t bits = fileBits ? fileBits : 1;
+        const uint64_t row = (bits * width + 31) / 32 * 4;
+        fits = CanComeFrom(row * (height - 1) + (bits * width + 7) / 8, bytes, 1);
+    }
+    if (!fits) throw kDataTooShort;
+}
+
 bool CDibImageBmp::Encode(FILE* file) {
     if (!file) return false;
     BITMAPFILEHEADER fh;
@@ -119,25 +144,33 @@ bool CDibImageBmp::Decode(FILE* file) {
                                    : (info.biSize >= kShortestHeaderSize ? info.biSize : kInfoHeaderSize);
 
         // Top-down files store their first row at the top; they are read like
-        // bottom-up ones and turned over at the end.
+        // bottom-up ones, each row landing straight on its image row.
         const bool topDown = info.biHeight < 0;
         const long long height = topDown ? -static_cast<long long>(info.biHeight) : info.biHeight;
         if (info.biWidth <= 0 || height <= 0 || height > INT32_MAX) throw "Can't allocate memory";
-        if (!Create(info.biWidth, int32_t(height), info.biBitCount)) throw "Can't allocate memory";
 
         const uint16_t fileBits = info.biBitCount;
         const uint32_t compression = info.biCompression;
-        const int32_t w = m_header.biWidth, h = m_header.biHeight;
         const long long maskPos = headerStart + std::min<long long>(headerSize, kInfoHeaderSize);
         const bool masksBehindHeader = compression == BI_BITFIELDS && headerSize == kInfoHeaderSize;
         const long long tablePos = headerStart + headerSize + (masksBehindHeader ? 12 : 0);
         const uint32_t entrySize = core ? 3 : 4;
+        // Pixel data: at bfOffBits, or right behind the file's colour table.
+        const uint64_t declared = fileBits <= 8 ? info.biClrUsed : (core ? 0 : info.biClrUsed);
+        const long long pixelPos =
+            offBits ? start + offBits
+                    : tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * entrySize;
+        RefuseSizesTheDataCannotHold(file, pixelPos, uint32_t(info.biWidth), uint64_t(height), fileBits, compression);
+
+        // What the stream does not provide (pixels no run reaches, the rows of
+        // a stream that fails) stays 0: black, or palette entry 0.
+        if (!CreateCleared(info.biWidth, int32_t(height), info.biBitCount)) throw "Can't allocate memory";
+        const int32_t w = m_header.biWidth, h = m_header.biHeight;
 
         // Colour table: only the file's own entries; the rest stay black.
         if (RGBQUAD* pal = GetPalette()) {
             const uint32_t fileEntries = info.biClrUsed, imageEntries = m_header.biClrUsed;
             const uint32_t n = fileEntries < imageEntries ? fileEntries : imageEntries;
-            memset(pal, 0, GetPaletteByteCount());
             SeekTo(file, tablePos);
             ReadOrClear(file, pal, size_t(n) * entrySize);
             if (core) {
@@ -153,55 +186,41 @@ bool CDibImageBmp::Decode(FILE* file) {
         }
 
         uint32_t masks[3] = {kMask555Red, kMask555Green, kMask555Blue};
+        if (fileBits == 32) {
+            masks[0] = 0xFF0000;
+            masks[1] = 0xFF00;
+            masks[2] = 0xFF;
+        }
         if ((fileBits == 16 || fileBits == 32) && compression == BI_BITFIELDS) {
+            // Masks that are all zero, or that the stream lost, would make every
+            // pixel black: the depth's own layout serves instead.
+            uint32_t fileMasks[3];
             SeekTo(file, maskPos);
-            ReadOrClear(file, masks, sizeof masks);
+            if (ReadOrClear(file, fileMasks, sizeof fileMasks) == sizeof fileMasks &&
+                (fileMasks[0] | fileMasks[1] | fileMasks[2]) != 0)
+                memcpy(masks, fileMasks, sizeof masks);
         }
 
-        // Pixel data: at bfOffBits, or right behind the file's colour table.
-        const uint64_t declared = fileBits <= 8 ? info.biClrUsed : (core ? 0 : info.biClrUsed);
-        SeekTo(file, offBits ? start + offBits
-                             : tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * entrySize);
-
-        // Every file row lands straight on its image row: top-down files from
-        // the top, the others from the bottom. What the stream does not provide
-        // (a cut file, pixels no run reaches) is cleared: black, or palette
-        // entry 0.
+        SeekTo(file, pixelPos);
         const size_t stride = size_t(m_stride);
         auto imageRow = [&](int32_t fileRow) { return size_t(topDown ? h - 1 - fileRow : fileRow); };
-        auto clearRows = [&](int32_t fileRow) {   // this file row and all after it
-            if (fileRow >= h) return;
-            if (topDown)
-                memset(m_pBits, 0, size_t(h - fileRow) * stride);
-            else
-                memset(m_pBits + size_t(fileRow) * stride, 0, size_t(h - fileRow) * stride);
-        };
         if (fileBits == 16 && !topDown) {
             // In place, from the last row back, as ExpandMaskedPixels does; rows
-            // the stream did not reach are cleared without being expanded.
+            // the stream did not reach stay cleared without being expanded.
             const size_t sourceStride = size_t((w + 1) / 2) * 4;
             const size_t got = ReadOrClear(file, m_pBits, sourceStride * size_t(h));
             const int32_t rows = int32_t(std::min<size_t>(size_t(h), (got + sourceStride - 1) / sourceStride));
-            clearRows(rows);
             for (int32_t y = rows - 1; y >= 0; --y)
                 ExpandMaskedRow(m_pBits + size_t(y) * sourceStride, y, masks[0], masks[1], masks[2], 16);
         } else if (fileBits == 16 || fileBits == 32) {
             // Plain 32-bit files hold blue, green, red and one unused byte.
-            if (fileBits == 32 && compression == BI_RGB) {
-                masks[0] = 0xFF0000;
-                masks[1] = 0xFF00;
-                masks[2] = 0xFF;
-            } else if (fileBits == 32 && compression != BI_BITFIELDS) {
+            if (fileBits == 32 && compression != BI_RGB && compression != BI_BITFIELDS)
                 throw "unknown compression";
-            }
             const size_t sourceStride = fileBits == 32 ? size_t(w) * 4 : size_t((w + 1) / 2) * 4;
             rowBuffer = static_cast<uint8_t*>(malloc(sourceStride));
             if (!rowBuffer) throw "can't allocate memory";
             for (int32_t y = 0; y < h; ++y) {
-                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) {
-                    clearRows(y);
-                    break;
-                }
+                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) break;
                 ExpandMaskedRow(rowBuffer, int32_t(imageRow(y)), masks[0], masks[1], masks[2], uint8_t(fileBits));
             }
             free(rowBuffer);
@@ -212,15 +231,10 @@ bool CDibImageBmp::Decode(FILE* file) {
             if (!topDown) {
                 ReadOrClear(file, m_pBits, stride * size_t(h));
             } else {
-                for (int32_t y = 0; y < h; ++y) {
-                    if (ReadOrClear(file, m_pBits + imageRow(y) * stride, stride) != stride) {
-                        clearRows(y + 1);
-                        break;
-                    }
-                }
+                for (int32_t y = 0; y < h; ++y)
+                    if (ReadOrClear(file, m_pBits + imageRow(y) * stride, stride) != stride) break;
             }
         } else if (compression == BI_RLE8 || compression == BI_RLE4) {
-            memset(m_pBits, 0, stride * size_t(h));
             if (compression == BI_RLE8)
                 DecodeRle8(file, topDown);
             else

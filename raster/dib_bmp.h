@@ -24,6 +24,13 @@ public:
     static bool ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header);
 
 private:
+    // Raises "Image data too short for its size" when the bytes from
+    // `pixelPos` to the end of the stream cannot give the declared pixels:
+    // uncompressed data must hold every row, run-length data cannot reach
+    // further than its runs and deltas go.
+    static void RefuseSizesTheDataCannotHold(FILE* file, long long pixelPos, uint32_t width, uint64_t height,
+                                             uint16_t fileBits, uint32_t compression);
+
     // Row 0 of the run-length data is the bottom row of the picture, or the
     // top one in a top-down file.
     bool DecodeRle8(FILE* file, bool topDown);

@@ -144,6 +144,18 @@ uint8_t* CDibImage::CreateCleared(int32_t width, int32_t height, uint16_t bpp) {
     return Allocate(width, height, bpp, true);
 }
 
+uint64_t CDibImage::BytesLeft(FILE* file) {
+    const long here = file ? ftell(file) : -1;
+    if (here < 0 || fseek(file, 0, SEEK_END) != 0) return UINT64_MAX;
+    const long end = ftell(file);
+    fseek(file, here, SEEK_SET);
+    return end < here ? 0 : uint64_t(end - here);
+}
+
+bool CDibImage::CanComeFrom(uint64_t amount, uint64_t bytes, uint64_t perByte) {
+    return bytes == UINT64_MAX || amount / perByte + (amount % perByte != 0) <= bytes;
+}
+
 uint8_t* CDibImage::Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared) {
     GiveUpDib();
     const uint16_t depth = NormalisedDepth(bpp);

@@ -145,6 +145,16 @@ protected:
     // what a file does not provide is never uninitialised memory, and large
     // cleared blocks cost no writing.
     uint8_t* CreateCleared(int32_t width, int32_t height, uint16_t bpp);
+    // The bytes from the stream's position to its end; UINT64_MAX when the
+    // stream cannot tell (it cannot seek). The position is left as it was.
+    static uint64_t BytesLeft(FILE* file);
+    // Whether `bytes` of a file can give `amount` (pixels, or bytes of pixel
+    // data) when each byte gives at most `perByte`, the format's best
+    // compression: a header that declares more than its file can hold is
+    // refused before its block is allocated, so a small hostile file cannot
+    // take the memory of a huge picture. A stream of unknown length is not
+    // refused.
+    static bool CanComeFrom(uint64_t amount, uint64_t bytes, uint64_t perByte);
     uint8_t* Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared);
     void GiveUpDib();
     void CopyStateFrom(const CDibImage& other);

@@ -50,6 +50,11 @@ void LimitScans(j_common_ptr cinfo) {
 
 const char kPaletteRefused[] = "JPEG can save only RGB or GreyScale images";
 const char kNoMemory[] = "Can't allocate memory";
+const char kDataTooShort[] = "Image data too short for its size";
+// The most pixels one byte of Huffman-coded data can give: one bit per block
+// of a single component, sampled four times less densely than another in
+// each direction, so that the block stands for 32 x 32 pixels.
+constexpr uint64_t kHuffmanMaxPixelsPerByte = 8 * 32 * 32;
 
 }  // namespace
 
@@ -74,15 +79,25 @@ bool CDibImageJpeg::Decode(FILE* file) {
     cinfo.progress = &progress;
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     jpeg_stdio_src(&cinfo, file);
-    const bool ok = DecodeScanlines(&cinfo);
+    const bool ok = DecodeScanlines(&cinfo, file);
     jpeg_destroy_decompress(&cinfo);
     return ok;
 }
 
-bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
+bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo, FILE* file) {
     jpeg_read_header(cinfo, TRUE);
-    if (uint64_t(cinfo->image_width) * cinfo->image_height > kMaxPixels) {
+    const uint64_t pixels = uint64_t(cinfo->image_width) * cinfo->image_height;
+    if (pixels > kMaxPixels) {
         SetLastErrorText(kNoMemory);
+        return false;
+    }
+    // What follows the header is the coded data, what libjpeg holds of it
+    // already included. Arithmetic coding has no such bound: it can code a
+    // block in far less than a bit, and only the picture limit holds it.
+    const uint64_t bytesLeft = BytesLeft(file);
+    const uint64_t coded = bytesLeft == UINT64_MAX ? bytesLeft : bytesLeft + cinfo->src->bytes_in_buffer;
+    if (!cinfo->arith_code && !CanComeFrom(pixels, coded, kHuffmanMaxPixelsPerByte)) {
+        SetLastErrorText(kDataTooShort);
         return false;
     }
 #ifdef JCS_EXTENSIONS
@@ -100,7 +115,8 @@ bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
     // Files without a standard colour space (2 or more than 4 components) show
     // their first component as grey.
     const bool colour = components == 3 || components == 4;
-    if (!Create(int32_t(width), int32_t(height), colour ? 24 : 8)) {
+    // Cleared: the rows a cut file does not reach stay black.
+    if (!CreateCleared(int32_t(width), int32_t(height), colour ? 24 : 8)) {
         SetLastErrorText(kNoMemory);
         return false;
     }
@@ -151,12 +167,9 @@ bool CDibImageJpeg::DecodeScanlines(jpeg_decompress_struct* cinfo) {
             for (uint32_t x = 0; x < width; ++x) dest[x] = s[size_t(x) * components];
         }
     }
-    if (cinfo->output_scanline < height) {
-        // The rows not read are the lowest in memory; the decompressor is
-        // destroyed unfinished.
-        memset(m_pBits, 0, size_t(height - cinfo->output_scanline) * stride);
-        return true;
-    }
+    // Rows not read are left cleared; the decompressor is then destroyed
+    // unfinished.
+    if (cinfo->output_scanline < height) return true;
     jpeg_finish_decompress(cinfo);
     return true;
 }

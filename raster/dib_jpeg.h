@@ -22,6 +22,6 @@ public:
 
 private:
     // The parts that run under the error manager's jump buffer.
-    bool DecodeScanlines(jpeg_decompress_struct* cinfo);
+    bool DecodeScanlines(jpeg_decompress_struct* cinfo, FILE* file);
     bool EncodeScanlines(jpeg_compress_struct* cinfo, bool grey);
 };

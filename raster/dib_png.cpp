@@ -20,6 +20,9 @@ const char kInfoFailed[] = "Failed to initialize PNG info structure";
 const char kReadFailed[] = "Error reading PNG file";
 const char kWriteFailed[] = "Error saving PNG file";
 const char kNoMemory[] = "Can't allocate memory";
+const char kDataTooShort[] = "Image data too short for its size";
+// Deflate's best: a 258-byte match coded in two bits.
+constexpr uint64_t kDeflateMaxRatio = 1032;
 
 // Asks libpng for rows that fit the image depth they will be stored in: palette
 // images of 1, 4 or 8 bits, grey images of 1, 4 or 8 bits, or 8-bit RGB. Alpha
@@ -88,6 +91,13 @@ const char* CDibImagePng::DecodeRows(FILE* file, png_structp png, png_infop info
     png_init_io(png, file);
     png_read_info(png, info);
 
+    // The image data that follows is the file's rows, compressed: at least
+    // one byte of it for every 1032 bytes of pixels.
+    const uint64_t fileBits = uint64_t(png_get_bit_depth(png, info)) * png_get_channels(png, info);
+    const uint64_t pixels = uint64_t(png_get_image_width(png, info)) * png_get_image_height(png, info);
+    const uint64_t pixelBytes = (pixels * fileBits + 7) / 8;
+    if (pixels <= kMaxPixels && !CanComeFrom(pixelBytes, BytesLeft(file), kDeflateMaxRatio)) return kDataTooShort;
+
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     SetReadTransforms(png, info);
     const int passes =
@@ -99,17 +109,18 @@ const char* CDibImagePng::DecodeRows(FILE* file, png_structp png, png_infop info
     const int depth = png_get_bit_depth(png, info) * png_get_channels(png, info);
     if (depth != 1 && depth != 4 && depth != 8 && depth != 24) return kReadFailed;
     if (width > INT32_MAX || height > INT32_MAX) return kNoMemory;
-    if (!Create(int32_t(width), int32_t(height), uint16_t(depth))) return kNoMemory;
+    // Cleared: each pass of an interlaced file adds its pixels to those the
+    // earlier passes left.
+    if (!CreateCleared(int32_t(width), int32_t(height), uint16_t(depth))) return kNoMemory;
     const bool rgb = depth == 24;
 
     if (hasTrns) m_transIndex = 0;
-    if (RGBQUAD* pal = GetPalette()) {
+    if (GetPalette()) {
         png_colorp plte = nullptr;
         int entries = 0;
         if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
             png_get_PLTE(png, info, &plte, &entries) && entries > 0) {
             // Entries the file does not have stay black.
-            memset(pal, 0, GetPaletteByteCount());
             SetPaletteRgbTriples(reinterpret_cast<const uint8_t*>(plte), uint32_t(entries));
         } else {
             FillGrayPalette();
@@ -123,7 +134,6 @@ const char* CDibImagePng::DecodeRows(FILE* file, png_structp png, png_infop info
     const size_t stride = size_t(m_stride);
     if (rowBytes > stride) return kReadFailed;
     const int32_t h = m_header.biHeight;
-    if (passes > 1) memset(m_pBits, 0, stride * size_t(h));
     for (int pass = 0; pass < passes; ++pass) {
         const bool last = pass == passes - 1;
         for (int32_t r = 0; r < h; ++r) {

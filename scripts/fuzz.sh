@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the image readers, of the image transforms and
-# of the host's PDF handling and command line (clang, ASan + UBSan), seeds each
-# from the conformance suites or the examples, and runs them side by side for a
-# bounded time; fails when a target finds a crash, a leak or a hang.
-# Usage: scripts/fuzz.sh [SECONDS] [DIR]
+# Builds the libFuzzer targets of the image readers, of the image transforms, of
+# the host's PDF handling and command line, and of the plug-in's page engine
+# (clang, ASan + UBSan), seeds each from the conformance suites, the examples or
+# page contents of its own, and runs them side by side for a bounded time; fails
+# when a target finds a crash, a leak or a hang. Usage: scripts/fuzz.sh [SECONDS] [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 dir=${2:-build-fuzz}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 # The suites lie beside the checkout (../shared/testdata), or beside the folder
 # of worktrees; ORVANE_TESTDATA_DIR names another place.
 testdata=${ORVANE_TESTDATA_DIR:-}
@@ -24,7 +26,8 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DORVANE_TESTS=OFF >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_transform fuzz_host_pdf fuzz_command_line
+cmake --build "$dir" --parallel "$(nproc)" --target fuzz_bmp fuzz_png fuzz_jpeg fuzz_ico fuzz_transform \
+  fuzz_host_pdf fuzz_command_line fuzz_engine_page
 
 declare -A seeds=(
   [bmp]="bmpsuite/*/*.bmp"
@@ -35,8 +38,12 @@ declare -A seeds=(
 )
 mkdir -p "$dir/corpus/host_pdf"
 cp -n examples/*.pdf fuzz/regressions/host_pdf/* "$dir/corpus/host_pdf/" 2>/dev/null || true
+# The engine target takes a page's content stream: text in the standard fonts
+# and colours, rules, rectangles and curves.
+mkdir -p "$dir/corpus/engine_page"
+cp -n fuzz/seeds/engine_page/* "$dir/corpus/engine_page/" 2>/dev/null || true
 pids=()
-formats=(bmp png jpeg ico transform host_pdf command_line)
+formats=(bmp png jpeg ico transform host_pdf command_line engine_page)
 for format in "${formats[@]}"; do
   corpus="$dir/corpus/$format"
   mkdir -p "$corpus" "$dir/artifacts"
@@ -47,10 +54,14 @@ for format in "${formats[@]}"; do
       for f in "$testdata"/$pattern; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
     done
   fi
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
-      -artifact_prefix="$dir/artifacts/$format-" -print_final_stats=1 \
+  # Each target runs in a scratch folder of its own: the engine writes its
+  # temporary files into the current directory.
+  mkdir -p "$dir/work/$format"
+  (cd "$dir/work/$format" &&
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      exec "$dir/bin/fuzz_$format" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+        -artifact_prefix="$dir/artifacts/$format-" -print_final_stats=1) \
       >"$dir/fuzz_$format.log" 2>&1 &
   pids+=("$!")
 done

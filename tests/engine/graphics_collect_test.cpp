@@ -288,4 +288,62 @@ TEST_F(Graphics, ManyRulesAndRegionsLeaveNoHostMemoryBehind) {
     EXPECT_EQ(Regions().size(), 17u);
 }
 
+TEST_F(Graphics, TheSameRuleTwiceIsDrawnOnce) {
+    Element& a = Path();
+    MoveTo(a, 0, 100);
+    LineTo(a, 50, 100);
+    LineTo(a, 0, 100);        // back along the same line: the same rule
+    Element& b = Path();
+    MoveTo(b, 50, 100);
+    LineTo(b, 0, 100);        // in another path, too
+    Element& wide = Path(3);
+    MoveTo(wide, 0, 100);
+    LineTo(wide, 50, 100);    // thicker: another rule
+    Collect();
+    EXPECT_EQ(Rules(), (std::vector<std::string>{HRule(692, 0, 50, 1), HRule(692, 0, 50, 4)}));
+    EXPECT_TRUE(C().alerts.empty());
+}
+
+TEST_F(Graphics, APageBeyondItsLimitsIsFinishedWithWhatCameBeforeAndSaysSo) {
+    const std::string cut = "Page 1 has more drawing than the HTML export converts; the rest of its drawing is left out.";
+    {
+        SCOPED_TRACE("rules: one path of distinct segments");
+        Element& e = Path();
+        for (int i = 0; i <= kMaxPageRules; ++i) {
+            MoveTo(e, i % 500, i / 500);
+            LineTo(e, i % 500 + 1, i / 500);
+        }
+        C().elements.push_back(TextElement(UserRect(0, 0, 1, 1)));
+        Collect();
+        EXPECT_EQ(Rules().size(), size_t(kMaxPageRules));
+        EXPECT_EQ(Rules().back(), HRule(792 - (kMaxPageRules - 1) / 500, (kMaxPageRules - 1) % 500, 1, 1));
+        EXPECT_EQ(C().alerts, std::vector<std::string>{cut});
+    }
+    {
+        SCOPED_TRACE("exactly as many rules as allowed: no alert");
+        NewPage();
+        C().elements.front().data.resize(size_t(kMaxPageRules) * 6);
+        C().alerts.clear();
+        Collect();
+        EXPECT_EQ(Rules().size(), size_t(kMaxPageRules));
+        EXPECT_TRUE(C().alerts.empty());
+    }
+    {
+        SCOPED_TRACE("elements: the same line over and over, then a region");
+        NewPage();
+        C().elements.clear();
+        C().alerts.clear();
+        for (int i = 0; i < kMaxPageElements; ++i) {
+            Element& e = Path();
+            MoveTo(e, 0, 100);
+            LineTo(e, 50, 100);
+        }
+        Path().bbox = UserRect(10, 10, 20, 20);   // the element past the limit
+        Collect();
+        EXPECT_EQ(Rules(), std::vector<std::string>{HRule(692, 0, 50, 1)});
+        EXPECT_TRUE(Regions().empty());
+        EXPECT_EQ(C().alerts, std::vector<std::string>{cut});
+    }
+}
+
 }  // namespace

@@ -279,6 +279,28 @@ TEST_F(HtmlSpans, StyleTagsFollowTheStateTable) {
     EXPECT_EQ(Style(2)->m_count, 2);
 }
 
+TEST_F(HtmlSpans, ManyStylesComeBackUnderTheirOwnNumbers) {
+    // 1,000 colours, each used by three words on lines of their own.
+    const int colours = 1000;
+    for (int i = 0; i < 3 * colours; ++i) {
+        pdfwordstr* w = Word("w", 100, 110, 20 + 10 * i);
+        const int colour = i % colours;
+        PDColorValueRec c{PDDeviceRGB, {(colour % 256) * 257, (colour / 256) * 257, 0, 0}};
+        w->SetColor(&c);
+    }
+    page->BuildSpans();
+    ASSERT_EQ(page->m_styles->GetCount(), colours);
+    for (int i = 0; i < colours; ++i) EXPECT_EQ(Style(i)->m_count, 6) << i;
+    const std::vector<std::string> spans = SpanTexts();
+    ASSERT_EQ(spans.size(), size_t(3 * colours));
+    for (int i = 0; i < 3 * colours; ++i) {
+        const int style = i % colours;
+        const std::string expected =
+            style == 0 ? "w" : "<SPAN CLASS=\"wordfont" + std::to_string(style) + "\">w  </SPAN>";
+        EXPECT_EQ(spans[size_t(i)], i == 0 ? "w" : expected) << i;
+    }
+}
+
 TEST_F(HtmlSpans, FirstSpanOfAPageOpensItsTagInLowerCase) {
     Word("x", 100, 110, 62, "Courier");
     Word("y", 100, 110, 90, "Helvetica");

@@ -500,6 +500,29 @@ TEST(ContentReader, BrokenContentStreams) {
     }
 }
 
+TEST(ContentReader, ReadingStopsAtTheLimitsOfAPage) {
+    using orvane::host::kMaxContentElements;
+    using orvane::host::kMaxContentPathOps;
+    std::string many;
+    for (size_t i = 0; i < kMaxContentElements + 10; ++i) many += "0 0 m 1 1 l S\n";
+    PageContent c = Read(many);
+    EXPECT_TRUE(c.cut);
+    EXPECT_EQ(c.elements.size(), kMaxContentElements);
+
+    // One path too long: what was read of it is kept, and nothing after it.
+    std::string one = "0 0 m\n";
+    for (size_t i = 0; i < kMaxContentPathOps + 10; ++i) one += "1 1 l\n";
+    one += "S 0 0 m 5 5 l S\n";
+    c = Read(one);
+    EXPECT_TRUE(c.cut);
+    ASSERT_EQ(c.elements.size(), 1u);
+    EXPECT_EQ(c.elements[0].path.size(), kMaxContentPathOps);
+
+    c = Read("0 0 m 1 1 l S\n");
+    EXPECT_FALSE(c.cut);
+    EXPECT_TRUE(c.complete);
+}
+
 TEST(ContentReader, ContentsOfSeveralStreams) {
     // /Contents as an array whose middle part does not exist and whose last
     // part is not a stream: the good part is read, the rest passed over.

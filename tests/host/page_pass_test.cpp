@@ -310,6 +310,20 @@ TEST(PagePass, BenchDocumentsReadTheSameInOnePass) {
     }
 }
 
+TEST(PagePass, ContentCutAtTheHostsLimitsLeavesTheWordsWhole) {
+    // More elements than the content reader keeps, then text: the content's
+    // run stops at its limit, the words' must not.
+    std::string content;
+    for (size_t i = 0; i <= orvane::host::kMaxContentElements; ++i) content += "0 0 m 1 1 l S\n";
+    content += "BT /F1 12 Tf 72 700 Td (after the bomb) Tj ET";
+    fixture::Pdf pdf;
+    pdf.pages.push_back(fixture::Page());
+    pdf.pages.back().content = content;
+    const Compared seen = CompareEveryPage(Write(pdf, {}, "cut"));
+    EXPECT_EQ(seen.pages, 1);
+    EXPECT_EQ(seen.listPages, 0) << "a cut page is drawn by a run of its own";
+}
+
 TEST(PagePass, PartsAlreadyReadAreNotReadAgain) {
     fz_context* ctx = orvane::host::HostContext();
     const std::string path = Write(bench::ReportDocument(1), {}, "parts");

@@ -49,6 +49,19 @@ std::vector<uint32_t> GreyPalette(int n) {
     return p;
 }
 
+// A file of the given size, depth and compression; a grey colour table for
+// palette depths.
+BmpSpec SpecOf(int32_t w, int32_t h, uint16_t bits, uint32_t compression, std::vector<uint8_t> pixels) {
+    BmpSpec s;
+    s.width = w;
+    s.height = h;
+    s.bits = bits;
+    s.compression = compression;
+    s.palette = bits <= 8 ? GreyPalette(1 << bits) : std::vector<uint32_t>{};
+    s.pixels = std::move(pixels);
+    return s;
+}
+
 }  // namespace
 
 TEST(BmpCodec, RoundTripsEveryDepth) {
@@ -227,46 +240,54 @@ TEST(BmpCodec, RleStreamsThatEndEarlyKeepWhatTheyDecoded) {
     EXPECT_EQ(image.GetIndexAt(0, 1), 0);
 }
 
-TEST(BmpCodec, ShortPixelDataIsCleared) {
-    BmpSpec s;
-    s.bits = 24;
-    s.pixels = {1, 2, 3};
-    TestImage image;
-    ASSERT_TRUE(rastertest::ReadImage(image, MakeBmp(s), IMAGE_FORMAT_BMP));
-    EXPECT_EQ(image.GetColorAt(0, 0), 0x030201u);
-    EXPECT_EQ(image.GetColorAt(1, 0), 0u);
-    EXPECT_EQ(image.GetColorAt(3, 1), 0u);
-
-    // Top-down: the first file row is the top one.
-    s.height = -3;
-    TestImage topDown;
-    ASSERT_TRUE(rastertest::ReadImage(topDown, MakeBmp(s), IMAGE_FORMAT_BMP));
-    EXPECT_EQ(topDown.GetColorAt(0, 2), 0x030201u);
-    for (int32_t y = 0; y < 3; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            if (x || y != 2) {
-                EXPECT_EQ(topDown.GetColorAt(x, y), 0u) << x << "," << y;
-            }
-
-    // 16 and 32 bits, bottom-up and top-down.
-    for (uint16_t bits : {16, 32}) {
-        for (int32_t height : {3, -3}) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, height " << height);
-            BmpSpec t;
-            t.bits = bits;
-            t.height = height;
-            t.pixels = {0xFF, 0x7F, 0xFF, 0x7F};
-            TestImage cut;
-            ASSERT_TRUE(rastertest::ReadImage(cut, MakeBmp(t), IMAGE_FORMAT_BMP));
-            const int32_t first = height < 0 ? 2 : 0;
-            EXPECT_NE(cut.GetColorAt(0, first), 0u);
-            for (int32_t y = 0; y < 3; ++y)
-                for (int32_t x = 0; x < 4; ++x)
-                    if (y != first || x >= 32 / bits) {
-                        EXPECT_EQ(cut.GetColorAt(x, y), 0u) << x << "," << y;
-                    }
-        }
+TEST(BmpCodec, HeadersThatDeclareMoreThanTheFileHoldsAreRefused) {
+    const char* tooShort = "Image data too short for its size";
+    struct Case {
+        const char* what;
+        BmpSpec spec;
+        size_t pixelBytes;   // of the spec's pixel data, the rest left out
+        bool reads;
+    };
+    auto spec = SpecOf;
+    const std::vector<uint8_t> rows24(2 * 12, 0x40);   // 3 x 2 at 24 bits: 12-byte rows
+    const Case cases[] = {
+        // 58 bytes declaring 16384 x 16384 at 24 bits (805 MB).
+        {"huge picture, four bytes", spec(16384, 16384, 24, BI_RGB, {1, 2, 3, 4}), 4, false},
+        {"complete", spec(3, 2, 24, BI_RGB, rows24), 24, true},
+        {"last row without its padding", spec(3, 2, 24, BI_RGB, rows24), 21, true},
+        {"one byte of pixels short", spec(3, 2, 24, BI_RGB, rows24), 20, false},
+        {"top-down, one row short", spec(3, -2, 24, BI_RGB, rows24), 12, false},
+        {"16 bits, short", spec(4, 3, 16, BI_RGB, std::vector<uint8_t>(23, 1)), 23, false},
+        {"32 bits, short", spec(4, 3, 32, BI_BITFIELDS, std::vector<uint8_t>(47, 1)), 47, false},
+        // Two bytes of runs cannot reach 16384 rows, nor 70,000 columns.
+        {"RLE8, tall", spec(4, 16384, 8, BI_RLE8, {0, 1}), 2, false},
+        {"RLE8, wide", spec(70000, 1, 8, BI_RLE8, {255, 1, 0, 1}), 4, false},
+        // Ended early by end-of-bitmap, but within reach of its deltas.
+        {"RLE8, blank but for a delta", spec(300, 60, 8, BI_RLE8, {0, 2, 0, 59, 3, 9, 0, 1}), 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = MakeBmp(c.spec);
+        file.resize(file.size() - c.spec.pixels.size() + c.pixelBytes);
+        TestImage image;
+        EXPECT_EQ(rastertest::ReadImage(image, file, IMAGE_FORMAT_BMP), c.reads);
+        EXPECT_EQ(image.IsValid(), c.reads);
+        EXPECT_STREQ(image.m_szLastError, c.reads ? "" : tooShort);
     }
+
+    // The last row without its padding: every pixel is there.
+    TestImage image;
+    std::vector<uint8_t> file = MakeBmp(spec(3, 2, 24, BI_RGB, rows24));
+    file.resize(file.size() - 3);
+    ASSERT_TRUE(rastertest::ReadImage(image, file, IMAGE_FORMAT_BMP));
+    EXPECT_EQ(image.GetColorAt(2, 1), 0x404040u);
+    // The delta lands the run on the top row.
+    TestImage blank;
+    ASSERT_TRUE(rastertest::ReadImage(blank, MakeBmp(spec(300, 60, 8, BI_RLE8, {0, 2, 0, 59, 3, 9, 0, 1})),
+                                      IMAGE_FORMAT_BMP));
+    EXPECT_EQ(blank.GetIndexAt(2, 59), 9);
+    EXPECT_EQ(blank.GetIndexAt(3, 59), 0);
+    EXPECT_EQ(blank.GetIndexAt(0, 0), 0);
 }
 
 TEST(BmpCodec, BitFieldFiles) {
@@ -287,6 +308,10 @@ TEST(BmpCodec, BitFieldFiles) {
         // Fields narrower than 5 bits reach the full range: 2-3-1 with all set.
         {"16-bit 2-3-1", 16, BI_BITFIELDS, {0x30, 0x0E, 0x01}, {0x3F, 0, 0, 0}, 0xFFFFFF},
         {"16-bit 2-3-1, middle values", 16, BI_BITFIELDS, {0x30, 0x0E, 0x01}, {0x14, 0, 0, 0}, 0x554900},
+        // Masks that are all zero would make every pixel black: the byte order
+        // of the depth serves instead.
+        {"32-bit zero masks", 32, BI_BITFIELDS, {0, 0, 0}, {0x11, 0x22, 0x33, 0x44}, 0x332211},
+        {"16-bit zero masks", 16, BI_BITFIELDS, {0, 0, 0}, {0xFF, 0x7F, 0, 0}, 0xF8F8F8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,6 +327,21 @@ TEST(BmpCodec, BitFieldFiles) {
         EXPECT_EQ(image.GetBpp(), 24);
         EXPECT_EQ(image.GetColorAt(0, 0), c.expected);
     }
+
+    // Masks lost to the end of the stream: a file whose pixel lies inside its
+    // header (bfOffBits 46, on biClrUsed) and that ends where the masks begin.
+    BmpSpec lost;
+    lost.width = 1;
+    lost.height = 1;
+    lost.bits = 32;
+    lost.compression = BI_BITFIELDS;
+    lost.clrUsed = 0x44332211;
+    std::vector<uint8_t> file = MakeBmp(lost);
+    ASSERT_EQ(file.size(), 54u);
+    file[10] = 46;
+    TestImage image;
+    ASSERT_TRUE(rastertest::ReadImage(image, file, IMAGE_FORMAT_BMP)) << image.m_szLastError;
+    EXPECT_EQ(image.GetColorAt(0, 0), 0x332211u);
 }
 
 TEST(BmpCodec, RefusalsCarryTheirTexts) {
@@ -311,14 +351,7 @@ TEST(BmpCodec, RefusalsCarryTheirTexts) {
         const char* text;
     };
     auto spec = [](int32_t w, int32_t h, uint16_t bits, uint32_t comp) {
-        BmpSpec s;
-        s.width = w;
-        s.height = h;
-        s.bits = bits;
-        s.compression = comp;
-        s.palette = bits <= 8 ? GreyPalette(1 << bits) : std::vector<uint32_t>{};
-        s.pixels.assign(64, 0);
-        return MakeBmp(s);
+        return MakeBmp(SpecOf(w, h, bits, comp, std::vector<uint8_t>(64, 0)));
     };
     std::vector<uint8_t> shortInfo = spec(4, 2, 8, 0);
     shortInfo.resize(14 + 39);
@@ -445,7 +478,7 @@ TEST(BmpSuite, KnownOutcomes) {
     static const Case cases[] = {
         {"b/badwidth.bmp", false, "Can't allocate memory"},
         {"b/reallybig.bmp", false, "Can't allocate memory"},
-        {"b/shortfile.bmp", true, ""},
+        {"b/shortfile.bmp", false, "Image data too short for its size"},
         {"b/rletopdown.bmp", true, ""},
         {"q/rgb24rle24.bmp", false, "unknown compression"},
         {"q/rgba32abf.bmp", false, "unknown compression"},

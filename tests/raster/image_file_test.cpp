@@ -179,12 +179,31 @@ TEST(ImageFile, LoadFromResource) {
 
 TEST(ImageFile, WriteFailuresAreNotReportedAsSuccess) {
     if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    TestImage image(300, 200, 24);
-    for (uint32_t i = 0; i < image.GetHeader().biSizeImage; ++i) image.m_pBits[i] = uint8_t(i * 77);
-    for (ImageFormat type : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_PNG, IMAGE_FORMAT_JPEG}) {
-        SCOPED_TRACE(type);
+    // A small image fits the stream's buffer: every write seems to succeed and
+    // the failure shows when the file is closed, leaving the text as it was. A
+    // large one of noise, which no codec shrinks below the buffer, fails while
+    // it is written: the PNG writer then reports it itself; the BMP writer does
+    // not look at its writes, and the JPEG writer's failures carry no text.
+    struct Case {
+        int32_t width, height;
+        ImageFormat type;
+        const char* text;
+    } cases[] = {
+        {8, 8, IMAGE_FORMAT_BMP, "kept"},
+        {8, 8, IMAGE_FORMAT_PNG, "kept"},
+        {8, 8, IMAGE_FORMAT_JPEG, "kept"},
+        {300, 200, IMAGE_FORMAT_BMP, "kept"},
+        {300, 200, IMAGE_FORMAT_PNG, "Error saving PNG file"},
+        {300, 200, IMAGE_FORMAT_JPEG, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", type " << c.type);
+        TestImage image(c.width, c.height, 24);
+        uint32_t seed = 1;
+        for (uint32_t i = 0; i < image.GetHeader().biSizeImage; ++i)
+            image.m_pBits[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
         image.SetLastErrorText("kept");
-        EXPECT_FALSE(image.SaveFile("/dev/full", type));
-        EXPECT_STREQ(image.m_szLastError, "kept");   // the data went, the failure came at the end
+        EXPECT_FALSE(image.SaveFile("/dev/full", c.type));
+        EXPECT_STREQ(image.m_szLastError, c.text);
     }
 }

@@ -296,23 +296,32 @@ TEST(JpegCodec, SameFileAndPixelsAsLibjpegOnRgbRows) {
 }
 
 TEST(JpegCodec, PicturesTooLargeToHoldAreRefusedBeforeDecoding) {
-    std::vector<uint8_t> file = WriteJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 128));
-    ASSERT_FALSE(file.empty());
-    // Patch the frame to 60000 x 60000 (3.6e9 pixels).
-    bool patched = false;
-    for (size_t i = 2; i + 8 < file.size() && !patched; ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            file[i + 5] = 0xEA;
-            file[i + 6] = 0x60;
-            file[i + 7] = 0xEA;
-            file[i + 8] = 0x60;
-            patched = true;
-        }
-    ASSERT_TRUE(patched);
-    TestImage image(2, 2, 8);
-    EXPECT_FALSE(rastertest::ReadImage(image, file, IMAGE_FORMAT_JPEG));
-    EXPECT_STREQ(image.m_szLastError, "Can't allocate memory");
-    EXPECT_FALSE(image.IsValid());
+    struct Case {
+        const char* what;
+        uint8_t size[2];   // width = height, big-endian
+        const char* text;
+    } cases[] = {
+        {"60000 x 60000: beyond the limit", {0xEA, 0x60}, "Can't allocate memory"},
+        // 2.7e8 pixels from the few bytes of an 8 x 8 picture's data.
+        {"16384 x 16384: more than its data can hold", {0x40, 0x00}, "Image data too short for its size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = WriteJpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 128));
+        ASSERT_FALSE(file.empty());
+        bool patched = false;
+        for (size_t i = 2; i + 8 < file.size() && !patched; ++i)
+            if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+                file[i + 5] = file[i + 7] = c.size[0];
+                file[i + 6] = file[i + 8] = c.size[1];
+                patched = true;
+            }
+        ASSERT_TRUE(patched);
+        TestImage image(2, 2, 8);
+        EXPECT_FALSE(rastertest::ReadImage(image, file, IMAGE_FORMAT_JPEG));
+        EXPECT_STREQ(image.m_szLastError, c.text);
+        EXPECT_FALSE(image.IsValid());
+    }
 }
 
 TEST(JpegCodec, ACutSingleScanFileEndsWithTheDataBand) {

@@ -254,20 +254,36 @@ TEST(PngSuite, TransparencyAndInterlace) {
 }
 
 TEST(PngCodec, PicturesTooLargeToHoldAreRefused) {
-    // An IHDR of 20000 x 20000 RGB (4e8 pixels, beyond the limit, though libpng
-    // itself accepts the size) and the start of the image data.
-    Bytes png;
-    png.raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-    auto chunk = [&](std::vector<uint8_t> typeAndData) {
-        png.u8(0).u8(0).u8(0).u8(unsigned(typeAndData.size() - 4));
-        png.v.insert(png.v.end(), typeAndData.begin(), typeAndData.end());
-        const uint32_t crc = uint32_t(crc32(0, typeAndData.data(), uInt(typeAndData.size())));
-        png.raw({crc >> 24, (crc >> 16) & 0xFF, (crc >> 8) & 0xFF, crc & 0xFF});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> ihdr;
+        const char* text;
+    } cases[] = {
+        // 20000 x 20000 RGB (4e8 pixels, beyond the limit, though libpng itself
+        // accepts the size).
+        {"beyond the limit", {'I', 'H', 'D', 'R', 0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 2, 0, 0, 0},
+         "Can't allocate memory"},
+        // 16384 x 16384 RGB, interlaced, in 57 bytes: 805 MB of pixels cannot
+        // come from a few bytes of deflated data.
+        {"more than its data can hold", {'I', 'H', 'D', 'R', 0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 2, 0, 0, 1},
+         "Image data too short for its size"},
     };
-    chunk({'I', 'H', 'D', 'R', 0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 2, 0, 0, 0});
-    chunk({'I', 'D', 'A', 'T', 0x78, 0x9C});
-    TestImage image(2, 2, 8);
-    EXPECT_FALSE(rastertest::ReadImage(image, png.v, IMAGE_FORMAT_PNG));
-    EXPECT_STREQ(image.m_szLastError, "Can't allocate memory");
-    EXPECT_FALSE(image.IsValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes png;
+        png.raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+        auto chunk = [&](std::vector<uint8_t> typeAndData) {
+            png.u8(0).u8(0).u8(0).u8(unsigned(typeAndData.size() - 4));
+            png.v.insert(png.v.end(), typeAndData.begin(), typeAndData.end());
+            const uint32_t crc = uint32_t(crc32(0, typeAndData.data(), uInt(typeAndData.size())));
+            png.raw({crc >> 24, (crc >> 16) & 0xFF, (crc >> 8) & 0xFF, crc & 0xFF});
+        };
+        chunk(c.ihdr);
+        chunk({'I', 'D', 'A', 'T', 0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+        chunk({'I', 'E', 'N', 'D'});
+        TestImage image(2, 2, 8);
+        EXPECT_FALSE(rastertest::ReadImage(image, png.v, IMAGE_FORMAT_PNG));
+        EXPECT_STREQ(image.m_szLastError, c.text);
+        EXPECT_FALSE(image.IsValid());
+    }
 }

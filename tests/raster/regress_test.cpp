@@ -53,9 +53,19 @@ TEST(RasterRegress, KeptInputsReadOrFailCleanly) {
 }
 
 TEST(RasterRegress, WideTopDownRleLandsFromTheTop) {
+    const std::string path = RegressDir() + "/topdown-rle8-wide.bmp";
+    // 80 bytes cannot reach 2,752,639 columns: refused before any allocation.
+    rastertest::TestImage wide;
+    EXPECT_FALSE(wide.LoadFile(path.c_str(), IMAGE_FORMAT_BMP));
+    EXPECT_STREQ(wide.m_szLastError, "Image data too short for its size");
+
+    // The same data 300 pixels wide lands from the top.
+    std::vector<uint8_t> bytes = rastertest::ReadBytes(path);
+    ASSERT_GE(bytes.size(), 26u);
+    const uint32_t width = 300;
+    std::memcpy(&bytes[18], &width, sizeof width);
     rastertest::TestImage image;
-    ASSERT_TRUE(image.LoadFile((RegressDir() + "/topdown-rle8-wide.bmp").c_str(), IMAGE_FORMAT_BMP));
-    ASSERT_EQ(image.GetWidth(), 2752639);
+    ASSERT_TRUE(rastertest::ReadImage(image, bytes, IMAGE_FORMAT_BMP)) << image.m_szLastError;
     ASSERT_EQ(image.GetHeight(), 64);
     EXPECT_EQ(image.GetIndexAt(199, 63), 1);   // the first run, on the top row
     EXPECT_EQ(image.GetIndexAt(200, 63), 0);
