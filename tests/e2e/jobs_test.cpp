@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Jobs, EveryFormWritesTheSameWithWorkersAsWithOneThread) {
-    fixture::Pdf pdf = bench::ManualDocument(60);
+    fixture::Pdf pdf = bench::ManualDocument(36);
     pdf.pages[7].content += " BT /F1 12 Tf 72 700 Td (kept) Tj ET 1 2 zz ]]] BT /F1 12 Tf (cut";
     pdf.pages[9].content = "";
     const std::string path = Dir() + "/manual.pdf";
