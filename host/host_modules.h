@@ -15,6 +15,7 @@ void EnterOperation(const char* name);
 
 void RegisterWordFinderProcs();    // PDModel: word finder, words, styles, fonts
 void RegisterPageContentProcs();   // PagePDEContent and PDFEditRead
+void RegisterDrawProcs();          // PDModel: drawing a page into a device context
 void RegisterBookmarkProcs();      // PDModel: the document outline
 
 }  // namespace orvane::host

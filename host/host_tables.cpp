@@ -82,6 +82,7 @@ void BuildTables(const std::vector<std::string>& withheld) {
     RegisterDocumentProcs();
     RegisterWordFinderProcs();
     RegisterPageContentProcs();
+    RegisterDrawProcs();
     RegisterBookmarkProcs();
     // The arrays are complete now; the records point into them from here on.
     for (auto& table : Tables()) {

@@ -68,8 +68,9 @@ void ExportHtmlPage(AVDoc window, PDDoc doc, int pageIndex, const char* baseName
     model->WriteHtml(fileName);
 }
 
-void ExportImagePage(AVDoc /*window*/, PDDoc /*doc*/, int /*pageIndex*/,
-                     const char* /*baseName*/, PageImageKind /*kind*/) {
-    // Page images come from the page-image exporter (CPdfBitmap), which is not
-    // in the tree yet: until then a BMP or PNG export writes no file.
+void ExportImagePage(AVDoc window, PDDoc doc, int pageIndex, const char* baseName,
+                     PageImageKind kind) {
+    CPdfBitmap* bitmap = new CPdfBitmap;
+    bitmap->ExportPage(window, doc, pageIndex, baseName, kind);
+    delete bitmap;
 }

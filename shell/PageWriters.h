@@ -5,16 +5,7 @@
 
 #include "host_types.h"
 
-// The page image kinds belong to the page-image exporter; until it is in the
-// tree they stand here.
-#if __has_include("PdfBitmap.h")
 #include "PdfBitmap.h"
-#else
-enum PageImageKind {
-    PAGE_IMAGE_BMP = 0,
-    PAGE_IMAGE_PNG = 1,
-};
-#endif
 
 // Appends the page's text to g_textFile. `name` is not used: every page goes to
 // the one open stream, in the order of the calls.

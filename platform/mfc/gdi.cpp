@@ -1,4 +1,6 @@
-// CGdiObject, CFont and the device-context wrapper that WM_CTLCOLOR handlers get.
+// CGdiObject, CFont, CBitmap and CDC: memory device contexts over the Win32
+// stand-in's GDI, and the wrapper of a window's context that WM_CTLCOLOR
+// handlers get.
 #include <map>
 #include <memory>
 
@@ -59,7 +61,7 @@ CDC* CDC::FromHandle(HDC dc) {
     auto& slot = Wrappers()[dc];
     if (!slot) {
         slot.reset(new CDC);
-        slot->m_hDC = dc;
+        slot->m_hDC = slot->m_hAttribDC = dc;
     }
     return slot.get();
 }
@@ -69,3 +71,63 @@ COLORREF CDC::SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color)
 COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hDC); }
 
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
+    if (!bitmap) return nullptr;
+    // The wrappers live for the process and detach before they go, so the
+    // handles they stand for are never deleted through them. Memory contexts
+    // share one stock bitmap, so this holds few entries.
+    struct Temporary : CBitmap {
+        ~Temporary() override { Detach(); }
+    };
+    static std::map<HBITMAP, std::unique_ptr<Temporary>> temporaries;
+    auto& slot = temporaries[bitmap];
+    if (!slot) {
+        slot.reset(new Temporary);
+        slot->m_hObject = bitmap;
+    }
+    return slot.get();
+}
+
+BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (m_hObject) return FALSE;
+    return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
+}
+
+int CBitmap::GetBitmap(BITMAP* out) const { return ::GetObject(m_hObject, sizeof(BITMAP), out); }
+
+// A window's context (a FromHandle wrapper) is not a memory context: DeleteDC
+// refuses it and it stays with its window.
+CDC::~CDC() { DeleteDC(); }
+
+BOOL CDC::CreateCompatibleDC(CDC* reference) {
+    return Attach(::CreateCompatibleDC(reference ? reference->m_hDC : nullptr));
+}
+
+BOOL CDC::Attach(HDC dc) {
+    if (!dc || m_hDC) return FALSE;
+    m_hDC = m_hAttribDC = dc;
+    return TRUE;
+}
+
+HDC CDC::Detach() {
+    HDC dc = m_hDC;
+    m_hDC = m_hAttribDC = nullptr;
+    return dc;
+}
+
+BOOL CDC::DeleteDC() {
+    if (!m_hDC) return FALSE;
+    return ::DeleteDC(Detach());
+}
+
+int CDC::GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hAttribDC, index); }
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    if (!m_hDC || !bitmap) return nullptr;
+    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap->m_hObject)));
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop) {
+    return ::BitBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, srcX, srcY, rop);
+}

@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "gdi_private.h"
 #include "user_private.h"
 #include "win32_font.h"
 
@@ -146,10 +147,10 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectA(&font);
 }
 
-// Fonts are the only GDI objects made here; another kind of object joins this
-// one switch when it exists.
+// Fonts are made here, bitmaps in gdi_bitmap.cpp; another kind of object joins
+// this one switch when it exists.
 BOOL DeleteObject(HGDIOBJ object) {
-    return win32::detail::DeleteFontObject(object) ? TRUE : FALSE;
+    return win32::detail::DeleteFontObject(object) || win32::gdi::DeleteBitmap(object) ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -98,10 +98,11 @@ inline std::vector<pid_t> OwnChildren() {
     return pids;
 }
 
-// Loads `url` in headless Chromium and dumps its DOM once the page has loaded.
-// `work` is a folder of the caller's; the profile is made in it and removed.
-inline Result DumpDom(const std::string& browser, const std::string& url, const std::string& work,
-                      std::chrono::seconds limit = std::chrono::seconds(120)) {
+// Loads `url` in headless Chromium with `mode` (what to do once the page has
+// loaded). `work` is a folder of the caller's; the profile is made in it and
+// removed.
+inline Result RunHeadless(const std::string& browser, const std::vector<std::string>& mode,
+                          const std::string& url, const std::string& work, std::chrono::seconds limit) {
     Result result;
     const std::string profile = work + "/chromium-profile";
     const std::string out = work + "/chromium.out", err = work + "/chromium.err";
@@ -120,7 +121,8 @@ inline Result DumpDom(const std::string& browser, const std::string& url, const 
                                      "--user-data-dir=" + profile,
                                      "--disk-cache-dir=" + profile + "/cache",
                                      "--window-size=1280,1400",
-                                     "--dump-dom"};
+                                     "--force-device-scale-factor=1"};
+    args.insert(args.end(), mode.begin(), mode.end());
     // The sandbox refuses to start as root; users are not root and keep it.
     if (geteuid() == 0) args.push_back("--no-sandbox");
     args.push_back(url);
@@ -189,6 +191,18 @@ inline Result DumpDom(const std::string& browser, const std::string& url, const 
         result.ok = true;
     std::filesystem::remove_all(profile);
     return result;
+}
+
+// The DOM once the page has loaded, in `dom`.
+inline Result DumpDom(const std::string& browser, const std::string& url, const std::string& work,
+                      std::chrono::seconds limit = std::chrono::seconds(120)) {
+    return RunHeadless(browser, {"--dump-dom"}, url, work, limit);
+}
+
+// A PNG screenshot of the loaded page's 1280 x 1400 window, written to `png`.
+inline Result Screenshot(const std::string& browser, const std::string& url, const std::string& work,
+                         const std::string& png, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    return RunHeadless(browser, {"--hide-scrollbars", "--screenshot=" + png}, url, work, limit);
 }
 
 }  // namespace chromium

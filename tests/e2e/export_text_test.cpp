@@ -189,6 +189,9 @@ TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "note: OK\n");
     }
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"PAGE000.png", "PAGE0000.bmp", "report.pdf"}));
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/PAGE0000.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/PAGE000.png").substr(1, 3), "PNG");
 }
 
 TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {

@@ -1,11 +1,13 @@
 // The HTML pages in a browser: the real orvane binary exports a fixture
 // document, headless Chromium lays out each page, and the boxes it gives the
-// text spans and the rules are compared with the words and lines of the PDF.
+// text spans and the rules are compared with the words and lines of the PDF,
+// its pictures and its screenshot with the drawing and MuPDF's rendering.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +19,10 @@
 #include "host_selectors.h"
 #include "pdf_fixture.h"
 #include "run_orvane.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
 
 namespace {
 
@@ -69,6 +75,17 @@ const char kProbe[] = R"(<script id="orvane-probe">
   pre.id = 'orvane-geometry';
   pre.textContent = lines.join('\n');
   document.body.appendChild(pre);
+  // Pictures once everything has loaded: whether each did, its size and box.
+  window.addEventListener('load', function () {
+    var imgs = document.querySelectorAll('img'), more = [];
+    for (var i = 0; i < imgs.length; ++i) {
+      var im = imgs[i];
+      more.push('I ' + (im.complete && im.naturalWidth > 0 ? 1 : 0) + ' ' + im.naturalWidth + ' ' +
+                im.naturalHeight + ' ' + encodeURIComponent(im.getAttribute('src')) + ' ' +
+                box(im.getBoundingClientRect()));
+    }
+    if (more.length) pre.textContent += '\n' + more.join('\n');
+  });
 })();
 </script>
 )";
@@ -93,7 +110,15 @@ struct ShownWord {
 };
 
 // What the browser made of one page.
+struct ShownImage {
+    bool loaded = false;
+    int naturalWidth = 0, naturalHeight = 0;
+    std::string src;
+    Box box;
+};
+
 struct ShownPage {
+    std::vector<ShownImage> images;
     std::vector<Box> spans;
     std::vector<ShownWord> words;
     std::vector<Box> rules;
@@ -149,6 +174,13 @@ bool ParseDump(const std::string& dom, ShownPage* page) {
         } else if (kind == "D" || kind == "P") {
             if (!ReadBox(in, &box)) return false;
             (kind == "D" ? page->rules : page->pageSize).push_back(box);
+        } else if (kind == "I") {
+            ShownImage im;
+            std::string src;
+            in >> im.loaded >> im.naturalWidth >> im.naturalHeight >> src;
+            if (!ReadBox(in, &im.box)) return false;
+            im.src = DecodeUri(src);
+            page->images.push_back(im);
         } else if (kind == "X") {
             std::string id;
             in >> id;
@@ -501,6 +533,134 @@ TEST_F(HtmlInBrowser, MarkupInAWordIsShownAsText) {
     const std::string html = fixture::ReadFile(dir + "/out/REPORT-0001.html");
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_EQ(html.find("<img"), std::string::npos);
+}
+
+// Pictures: a page of vector drawing beside its text. Every IMG loads, is as
+// large as its picture and stands on the drawing's box, and the browser's
+// screenshot shows there what MuPDF draws of the same page.
+struct Drawing {
+    const char* content;
+    double left, bottom, right, top;   // user space
+};
+
+// RGB pixels of a PNG file or of a page drawn by MuPDF; empty when missing.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+Pixels FromPixmap(fz_context* ctx, fz_pixmap* pix) {
+    Pixels out;
+    fz_pixmap* rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr,
+                                       fz_default_color_params, 0);
+    out.w = rgb->w;
+    out.h = rgb->h;
+    out.rgb.resize(static_cast<size_t>(out.w) * out.h * 3);
+    for (int y = 0; y < out.h; ++y)
+        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.w * 3], rgb->samples + y * rgb->stride, out.w * 3);
+    fz_drop_pixmap(ctx, rgb);
+    return out;
+}
+
+// The pixels of the pixmap `make` gives on a context of its own; empty when
+// MuPDF fails.
+template <class Make>
+Pixels WithMuPdf(Make make) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    Pixels out;
+    fz_try(ctx) {
+        fz_pixmap* pix = make(ctx);
+        out = FromPixmap(ctx, pix);
+        fz_drop_pixmap(ctx, pix);
+    }
+    fz_catch(ctx) {}
+    fz_drop_context(ctx);
+    return out;
+}
+
+Pixels LoadPng(const std::string& path) {
+    return WithMuPdf([&](fz_context* ctx) {
+        fz_image* image = fz_new_image_from_file(ctx, path.c_str());
+        fz_pixmap* pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+        fz_drop_image(ctx, image);
+        return pix;
+    });
+}
+
+// The page as the page view shows it: MuPDF at the view's zoom.
+Pixels MuPdfPage(const std::string& pdf, int index) {
+    return WithMuPdf([&](fz_context* ctx) {
+        fz_document* doc = fz_open_document(ctx, pdf.c_str());
+        fz_pixmap* pix = fz_new_pixmap_from_page_number(ctx, doc, index, fz_scale(kZoom, kZoom),
+                                                        fz_device_rgb(ctx), 0);
+        fz_drop_document(ctx, doc);
+        return pix;
+    });
+}
+
+TEST_F(HtmlInBrowser, PicturesLoadOnTheirRegionsAndMatchTheDrawing) {
+    const Drawing drawings[] = {
+        // A filled curve (a round blob) in red and green.
+        {"1 0 0 rg 150 400 m 150 480 250 480 250 400 c 250 320 150 320 150 400 c f\n"
+         "0 0.6 0 rg 170 400 m 200 440 l 230 400 l h f\n",
+         150, 320, 250, 480},   // the curve's control points bound it
+        // Bars of a chart lower on the page.
+        {"0 0 1 rg 320 150 40 100 re f 0.5 0.5 1 rg 380 150 40 60 re f 0.9 0.6 0 rg 440 150 40 140 re f\n",
+         320, 150, 480, 290},
+    };
+    PageSpec page;
+    page.content = "BT /F1 12 Tf 0 g 72 720 Td (Pictures and words) Tj ET\n";
+    for (const Drawing& d : drawings) page.content += d.content;
+    Export({page});
+    if (HasFatalFailure()) return;
+    ShownPage shown = Show(1);
+    ASSERT_EQ(shown.images.size(), 2u);
+
+    const std::string html = dir + "/out/REPORT-0001.html";
+    const std::string png = dir + "/shot.png";
+    chromium::Result shot = chromium::Screenshot(browser, chromium::FileUrl(html), dir + "/shot", png);
+    ASSERT_TRUE(shot.ok) << shot.problem << "\n" << shot.log;
+    const Pixels screen = LoadPng(png);
+    const Pixels mupdf = MuPdfPage(pdfPath, 0);
+    ASSERT_GT(screen.w, 0) << "no screenshot";
+    ASSERT_GT(mupdf.w, 0);
+
+    // The regions come lowest first.
+    for (size_t i = 0; i < shown.images.size(); ++i) {
+        const ShownImage& im = shown.images[i];
+        const Drawing& d = drawings[drawings[1].top < drawings[0].bottom ? 1 - i : i];
+        SCOPED_TRACE(im.src + " shown " + ::testing::PrintToString(im.box));
+        EXPECT_TRUE(im.loaded) << "the picture did not load";
+        EXPECT_EQ(im.src, "REPORT000_00" + std::to_string(i + 1) + ".jpg");
+        EXPECT_NEAR(im.box.right - im.box.left, im.naturalWidth, 0.5) << "shown at its own size";
+        EXPECT_NEAR(im.box.bottom - im.box.top, im.naturalHeight, 0.5);
+        EXPECT_NEAR(im.box.left, DevX(d.left), 2.0);
+        EXPECT_NEAR(im.box.top, DevY(d.top), 2.0);
+        EXPECT_NEAR(im.box.right, DevX(d.right), 2.0);
+        EXPECT_NEAR(im.box.bottom, DevY(d.bottom), 2.0);
+
+        // Inside the picture the screenshot is MuPDF's drawing, up to the
+        // JPEG's losses: small on average, large only at a few edge pixels.
+        long total = 0, far = 0, count = 0;
+        for (int y = static_cast<int>(im.box.top) + 2; y < static_cast<int>(im.box.bottom) - 2; ++y) {
+            for (int x = static_cast<int>(im.box.left) + 2; x < static_cast<int>(im.box.right) - 2; ++x) {
+                if (x >= screen.w || y >= screen.h || x >= mupdf.w || y >= mupdf.h) continue;
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int diff = std::abs(screen.At(x, y)[c] - mupdf.At(x, y)[c]);
+                    total += diff;
+                    worst = std::max(worst, diff);
+                }
+                far += worst > 64;
+                ++count;
+            }
+        }
+        ASSERT_GT(count, 1000);
+        EXPECT_LT(static_cast<double>(total) / (3 * count), 6.0) << "mean difference per channel";
+        EXPECT_LT(static_cast<double>(far) / count, 0.02) << "pixels far from MuPDF's";
+    }
 }
 
 }  // namespace

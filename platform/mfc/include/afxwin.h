@@ -139,16 +139,44 @@ public:
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
 };
 
-// A device context; here only the text colour of a window's painting.
+class CBitmap : public CGdiObject {
+public:
+    // A wrapper of `bitmap` that the class library keeps and that never deletes
+    // the handle (a temporary object, as the real library hands out).
+    static CBitmap* FromHandle(HBITMAP bitmap);
+
+    BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+    int GetBitmap(BITMAP* out) const;
+    operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
+};
+
+// A device context: the output handle and the attribute handle (one context
+// here): a memory context it made or was given (deleted with it), or a
+// window's painting context wrapped by FromHandle (only its text colour).
 class CDC : public CObject {
 public:
+    CDC() = default;
+    ~CDC() override;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
     HDC m_hDC = nullptr;
+    HDC m_hAttribDC = nullptr;
     // A wrapper of `dc` that lives as long as the context does.
     static CDC* FromHandle(HDC dc);
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const;
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
+
+    BOOL CreateCompatibleDC(CDC* reference);
+    BOOL Attach(HDC dc);
+    HDC Detach();
+    BOOL DeleteDC();
+    int GetDeviceCaps(int index) const;
+    // The bitmap selected before, or null when the selection failed.
+    CBitmap* SelectObject(CBitmap* bitmap);
+    BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
 };
 
 // The root of every message map chain.

@@ -5,6 +5,8 @@
 #include "win32_resource.h"
 #include "win32_user.h"
 #include "win32_paths.h"
+#include "win32_gdi.h"
+#include "win32_kernel.h"
 #include "win32_font.h"
 #include "win32_paint.h"
 #include "win32_cursor.h"

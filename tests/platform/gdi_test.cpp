@@ -1,0 +1,282 @@
+// The GDI stand-in: what the memory bitmap and the host's page drawing rely on.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "win32_driver.h"
+#include "windows.h"
+
+namespace {
+
+class Gdi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32::SetScreen(1024, 768, 32);
+        objects = win32::LiveGdiObjects();
+        contexts = win32::LiveDeviceContexts();
+    }
+    void TearDown() override {
+        EXPECT_EQ(win32::LiveGdiObjects(), objects) << "a GDI object was not deleted";
+        EXPECT_EQ(win32::LiveDeviceContexts(), contexts) << "a device context was not deleted";
+        win32::SetScreen(1024, 768, 32);
+    }
+    int objects = 0, contexts = 0;
+};
+
+// A memory context with a bitmap of the screen's depth selected.
+struct MemoryBitmap {
+    MemoryBitmap(int w, int h) {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateBitmap(w, h, GetDeviceCaps(dc, PLANES), GetDeviceCaps(dc, BITSPIXEL), nullptr);
+        old = SelectObject(dc, bitmap);
+    }
+    ~MemoryBitmap() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+struct Dib {
+    explicit Dib(int w, int h, int bpp) : header{}, table{} {
+        header.biSize = sizeof header;
+        header.biWidth = w;
+        header.biHeight = h;
+        header.biPlanes = 1;
+        header.biBitCount = static_cast<WORD>(bpp);
+        header.biCompression = BI_RGB;
+        const int height = h < 0 ? -h : h;
+        bits.assign(static_cast<size_t>((w * bpp + 31) / 32 * 4) * height, 0);
+    }
+    BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(this); }
+    BITMAPINFOHEADER header;
+    RGBQUAD table[256];   // follows the header, as GetDIBits fills it
+    std::vector<uint8_t> bits;
+};
+static_assert(offsetof(Dib, table) == sizeof(BITMAPINFOHEADER), "table after header");
+
+// One 24-bit top-down pixel row of colours 0xRRGGBB.
+Dib Row24(const std::vector<uint32_t>& colours) {
+    Dib dib(static_cast<int>(colours.size()), -1, 24);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        dib.bits[3 * i] = colours[i] & 0xFF;
+        dib.bits[3 * i + 1] = (colours[i] >> 8) & 0xFF;
+        dib.bits[3 * i + 2] = (colours[i] >> 16) & 0xFF;
+    }
+    return dib;
+}
+
+std::vector<uint32_t> ReadRow24(HDC dc, HBITMAP bitmap, int width) {
+    Dib out(width, -1, 24);
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, 1, out.bits.data(), out.Info(), DIB_RGB_COLORS), 1);
+    std::vector<uint32_t> colours(width);
+    for (int i = 0; i < width; ++i)
+        colours[i] = (out.bits[3 * i + 2] << 16) | (out.bits[3 * i + 1] << 8) | out.bits[3 * i];
+    return colours;
+}
+
+TEST_F(Gdi, BitmapsThatCanAndCannotBeMade) {
+    struct Case {
+        const char* probe;
+        int w, h;
+        UINT planes, bpp;
+        bool made;
+        LONG widthBytes;
+    };
+    const Case cases[] = {
+        {"1 x 1 monochrome, rows of two bytes", 1, 1, 1, 1, true, 2},
+        {"17 pixels of 4 bits", 17, 2, 1, 4, true, 10},
+        {"8 bits", 3, 3, 1, 8, true, 4},
+        {"16 bits", 3, 3, 1, 16, true, 6},
+        {"24 bits", 3, 3, 1, 24, true, 10},
+        {"32 bits", 3, 3, 1, 32, true, 12},
+        {"empty width", 0, 5, 1, 32, false, 0},
+        {"negative height", 5, -5, 1, 32, false, 0},
+        {"no such depth", 5, 5, 1, 7, false, 0},
+        {"far too large", 30000, 30000, 1, 32, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        HBITMAP b = CreateBitmap(c.w, c.h, c.planes, c.bpp, nullptr);
+        ASSERT_EQ(b != nullptr, c.made);
+        if (!b) continue;
+        BITMAP bm{};
+        EXPECT_EQ(GetObject(b, sizeof bm, &bm), static_cast<int>(sizeof bm));
+        EXPECT_EQ(bm.bmWidth, c.w);
+        EXPECT_EQ(bm.bmHeight, c.h);
+        EXPECT_EQ(bm.bmBitsPixel, c.bpp);
+        EXPECT_EQ(bm.bmPlanes, 1);
+        EXPECT_EQ(bm.bmWidthBytes, c.widthBytes);
+        EXPECT_TRUE(DeleteObject(b));
+        EXPECT_FALSE(DeleteObject(b)) << "a deleted handle is not known any more";
+    }
+}
+
+TEST_F(Gdi, MemoryContextsReportTheScreenAndSelectBitmapsOfItsDepth) {
+    for (int depth : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        win32::SetScreen(800, 600, depth);
+        HDC dc = CreateCompatibleDC(nullptr);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), depth);
+        EXPECT_EQ(GetDeviceCaps(dc, PLANES), 1);
+        // A new context holds the 1 x 1 monochrome stock bitmap.
+        HGDIOBJ stock = GetCurrentObject(dc, OBJ_BITMAP);
+        BITMAP bm{};
+        GetObject(stock, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth * bm.bmHeight * bm.bmBitsPixel, 1);
+        EXPECT_FALSE(DeleteObject(stock)) << "the stock bitmap is never deleted";
+
+        HBITMAP own = CreateBitmap(4, 4, 1, depth, nullptr);
+        HBITMAP other = CreateBitmap(4, 4, 1, depth == 32 ? 24 : 32, nullptr);
+        HBITMAP mono = CreateBitmap(4, 4, 1, 1, nullptr);
+        EXPECT_EQ(SelectObject(dc, other), nullptr) << "a bitmap of another depth";
+        EXPECT_EQ(SelectObject(dc, own), stock);
+        EXPECT_FALSE(DeleteObject(own)) << "a selected bitmap is not deleted";
+        HDC second = CreateCompatibleDC(dc);
+        EXPECT_EQ(SelectObject(second, own), nullptr) << "a bitmap is in one context at a time";
+        EXPECT_EQ(SelectObject(dc, mono), own) << "monochrome bitmaps go into any context";
+        EXPECT_EQ(SelectObject(dc, stock), mono);
+        EXPECT_TRUE(DeleteDC(second));
+        EXPECT_TRUE(DeleteDC(dc));
+        for (HBITMAP b : {own, other, mono}) EXPECT_TRUE(DeleteObject(b));
+    }
+}
+
+// The system palettes: two, sixteen and 256 colours, the low ones inside the
+// larger ones, and what GetDIBits answers for colour tables.
+TEST_F(Gdi, DibColourTablesAreTheSystemPalettes) {
+    MemoryBitmap m(2, 2);
+    struct Case {
+        int bpp;
+        int entries;
+        uint32_t first, last;
+    };
+    const Case cases[] = {{1, 2, 0x000000, 0xFFFFFF}, {4, 16, 0x000000, 0xFFFFFF},
+                          {8, 256, 0x000000, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        Dib dib(2, 2, c.bpp);
+        for (RGBQUAD& q : dib.table) q = RGBQUAD{1, 2, 3, 4};
+        ASSERT_EQ(GetDIBits(m.dc, m.bitmap, 0, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS), 2);
+        auto rgb = [&](int i) {
+            return static_cast<uint32_t>(dib.table[i].rgbRed << 16 | dib.table[i].rgbGreen << 8 |
+                                         dib.table[i].rgbBlue);
+        };
+        EXPECT_EQ(rgb(0), c.first);
+        EXPECT_EQ(rgb(c.entries - 1), c.last);
+        for (int i = 0; i < c.entries; ++i) EXPECT_EQ(dib.table[i].rgbReserved, 0) << i;
+        if (c.entries < 256) {
+            EXPECT_EQ(dib.table[c.entries].rgbReserved, 4) << "nothing beyond the table";
+        }
+    }
+    Dib vga(2, 2, 4);
+    GetDIBits(m.dc, m.bitmap, 0, 2, vga.bits.data(), vga.Info(), DIB_RGB_COLORS);
+    EXPECT_EQ(vga.table[9].rgbRed, 0xFF) << "bright red";
+    EXPECT_EQ(vga.table[7].rgbGreen, 0xC0) << "light grey";
+}
+
+// Colours stored through a 24-bit DIB and read back at 24 bits, per screen:
+// exact at 24 and 32 bits, five bits a channel at 16, the nearest palette entry
+// below.
+TEST_F(Gdi, ColoursThroughEveryScreenDepth) {
+    const std::vector<uint32_t> in{0xFFFFFF, 0x000000, 0xFF0000, 0x123456, 0x808080, 0xF0F0F0};
+    struct Case {
+        int depth;
+        std::vector<uint32_t> out;
+    };
+    const Case cases[] = {
+        {32, in},
+        {24, in},
+        {16, {0xFFFFFF, 0x000000, 0xFF0000, 0x103152, 0x848484, 0xF7F7F7}},
+        {8, {0xFFFFFF, 0x000000, 0xFF0000, 0x003366, 0x808080, 0xF2F2F2}},
+        {4, {0xFFFFFF, 0x000000, 0xFF0000, 0x000080, 0x808080, 0xFFFFFF}},
+        {1, {0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        win32::SetScreen(800, 600, c.depth);
+        MemoryBitmap m(static_cast<int>(in.size()), 1);
+        Dib row = Row24(in);
+        ASSERT_EQ(SetDIBits(m.dc, m.bitmap, 0, 1, row.bits.data(), row.Info(), DIB_RGB_COLORS), 1);
+        EXPECT_EQ(ReadRow24(m.dc, m.bitmap, static_cast<int>(in.size())), c.out);
+    }
+}
+
+// Bottom-up DIBs: the first scan line is the bitmap's last row; rows beyond a
+// short DIB stay untouched; a huge line count ends at the DIB's height.
+TEST_F(Gdi, ScanLinesCountFromTheBottomOfABottomUpDib) {
+    MemoryBitmap m(1, 3);
+    Dib top = Row24({0x0000FF});
+    Dib dib(1, 3, 24);
+    dib.bits[0 * 4 + 2] = 0x11;   // scan 0: the bottom row
+    dib.bits[2 * 4 + 2] = 0x33;   // scan 2: the top row
+    EXPECT_EQ(SetDIBits(m.dc, m.bitmap, 0, 0xFFFFFFFF, dib.bits.data(), dib.Info(), DIB_RGB_COLORS), 3);
+    Dib back(1, -3, 24);
+    EXPECT_EQ(GetDIBits(m.dc, m.bitmap, 0, 3, back.bits.data(), back.Info(), DIB_RGB_COLORS), 3);
+    EXPECT_EQ(back.bits[0 * 4 + 2], 0x33);
+    EXPECT_EQ(back.bits[2 * 4 + 2], 0x11);
+    EXPECT_EQ(back.header.biSizeImage, 12u);
+}
+
+TEST_F(Gdi, BitBltCopiesAndCutsToBothBitmaps) {
+    for (int depth : {32, 8, 1}) {
+        SCOPED_TRACE(depth);
+        win32::SetScreen(800, 600, depth);
+        MemoryBitmap src(4, 1), dst(3, 1);
+        Dib white = Row24({0xFFFFFF, 0xFFFFFF, 0xFFFFFF});
+        SetDIBits(dst.dc, dst.bitmap, 0, 1, white.bits.data(), white.Info(), DIB_RGB_COLORS);
+        Dib row = Row24({0x000000, 0xFFFFFF, 0x000000, 0x000000});
+        SetDIBits(src.dc, src.bitmap, 0, 1, row.bits.data(), row.Info(), DIB_RGB_COLORS);
+        // Source pixels 1..3 to 1..3 of a 3-pixel bitmap: the last one is cut.
+        EXPECT_TRUE(BitBlt(dst.dc, 1, 0, 3, 1, src.dc, 1, 0, SRCCOPY));
+        EXPECT_EQ(ReadRow24(dst.dc, dst.bitmap, 3), (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF, 0}));
+        EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 3, 1, src.dc, 10, 0, SRCCOPY)) << "nothing to copy";
+        EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 0x00EE0086)) << "only SRCCOPY so far";
+    }
+}
+
+TEST_F(Gdi, ClassLibraryContextsAndBitmapsOwnTheirHandles) {
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateBitmap(5, 2, dc.GetDeviceCaps(PLANES), dc.GetDeviceCaps(BITSPIXEL), nullptr));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        ASSERT_NE(old, nullptr);
+        EXPECT_EQ(dc.m_hAttribDC, dc.m_hDC);
+        BITMAP bm{};
+        EXPECT_EQ(bitmap.GetBitmap(&bm), static_cast<int>(sizeof bm));
+        EXPECT_EQ(bm.bmWidth, 5);
+        EXPECT_EQ(dc.SelectObject(old), CBitmap::FromHandle(bitmap));
+        // Leaving the scope deletes the bitmap and the context.
+    }
+    CBitmap none;
+    EXPECT_FALSE(none.CreateBitmap(0, 0, 1, 32, nullptr));
+    EXPECT_EQ(none.m_hObject, nullptr);
+}
+
+TEST_F(Gdi, GlobalBlocksAndFileDeletion) {
+    HGLOBAL block = GlobalAlloc(GPTR, 16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(block)[15], 0);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(GlobalAlloc(0x0002 /* GMEM_MOVEABLE */, 16), nullptr);
+
+    const std::string path = ::testing::TempDir() + "gdi_delete_me.tmp";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_FALSE(DeleteFileA(path.c_str())) << "already gone";
+    EXPECT_NE(GetCurrentProcessId(), 0u);
+}
+
+}  // namespace
