@@ -24,12 +24,11 @@ struct Readings {
     std::map<PDDoc, Asked> asked;                 // by document
 };
 
-// The parts workers prepare: what the plug-in asked for, but a drawing only
-// where it reads nothing else of the pages (the page images): where it reads
-// their words it draws only pages with pictures, which a worker cannot tell.
-unsigned PartsToPrepare(unsigned asked) {
-    return asked & (kPartWords | kPartContent) ? asked & ~kPartDrawing : asked;
-}
+// The parts workers prepare: what the plug-in asked for. Where it reads the
+// pages and draws only some of them (the HTML export's pictures), which a
+// worker cannot tell, every page ahead is drawn, and drawings not asked for go
+// with their page: else each picture would cost the host's thread a run.
+unsigned PartsToPrepare(unsigned asked) { return asked; }
 
 Readings& S() {
     static Readings readings;
@@ -119,10 +118,20 @@ bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned ch
         if (first)
             PrepareAfter(page->doc, page->index, PartsToPrepare(seen.parts), seen.drawing);
         auto found = s.kept.find({page->doc, page->index});
-        if (found != s.kept.end() && found->second.page == page && found->second.reading &&
-            found->second.reading->list && page->pdfPage) {
+        PageReading* kept = found != s.kept.end() && found->second.page == page
+                                ? found->second.reading.get()
+                                : nullptr;
+        // A worker's reading, taken over for the words, has the drawing with it.
+        if (kept && (kept->parts & kPartDrawing) && kept->drawing.asked == asked &&
+            !kept->drawing.rows.empty()) {
+            rows->swap(kept->drawing.rows);
+            kept->drawing.rows.clear();
+            g_served.prepared++;
+            return true;
+        }
+        if (kept && kept->list && page->pdfPage) {
             rows->assign(size_t(DrawingStride(asked.width)) * size_t(asked.height), 0);
-            if (DrawPageList(HostContext(), page->pdfPage, found->second.reading->list.get(),
+            if (DrawPageList(HostContext(), page->pdfPage, kept->list.get(),
                              asked.matrix, asked.width, asked.height, DrawingStride(asked.width),
                              rows->data())) {
                 g_served.fromList++;

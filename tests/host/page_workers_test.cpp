@@ -202,7 +202,10 @@ TEST_F(PageWorkers, PagesReadAndDrawnAreDrawnFromTheirOneReading) {
     const DrawingsServed before = DrawingsServedSoFar();
     EXPECT_EQ(DrawAll(path, 1, true), plain);
     EXPECT_EQ(DrawingsServedSoFar().fromList, before.fromList + 9);
+    // With workers the pages ahead come read and drawn.
+    const DrawingsServed threaded = DrawingsServedSoFar();
     EXPECT_EQ(DrawAll(path, 3, true), plain);
+    EXPECT_GT(DrawingsServedSoFar().prepared, threaded.prepared + 4);
 }
 
 }  // namespace
