@@ -1,8 +1,10 @@
 // Page graphics: a walk over the page's drawing content that turns straight line
-// segments into rules and other paths into picture-region candidates, then
-// drops the candidates that enclose a word or that text hits.
+// segments and hairline rectangles into rules, and other paths, form XObjects,
+// images and shadings into picture-region candidates, then drops the
+// candidates that enclose a word or that text hits.
 #include "PdfGraphics.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,9 +61,39 @@ ASFixedRect* ElementRegion(PDEElement element) {
     return box;
 }
 
-// Every rule of the page goes into its DIV list through here: a rule already
-// there is not added again, and past the page's limit none is.
+AVDevCoord Clamp(AVDevCoord v, AVDevCoord low, AVDevCoord high) { return v < low ? low : (v > high ? high : v); }
+
+// Crop marks and bleed lie outside the page: a rule is kept as far as it runs
+// on the page, and left out when it runs beside it. A page without a device
+// box clips nothing. The ends keep their order of drawing.
+bool ClipRuleToPage(const AVRect& page, AVDevCoord* x1, AVDevCoord* y1, AVDevCoord* x2, AVDevCoord* y2) {
+    if (page.right <= page.left || page.bottom <= page.top)
+        return true;
+    if (*y1 == *y2) {
+        if (*y1 < page.top || *y1 >= page.bottom || (*x1 < page.left && *x2 < page.left) ||
+            (*x1 > page.right && *x2 > page.right))
+            return false;
+        *x1 = Clamp(*x1, page.left, page.right);
+        *x2 = Clamp(*x2, page.left, page.right);
+        return true;
+    }
+    // A vertical rule stands at the smaller x, as tall as the segment.
+    const AVDevCoord x = *x1 < *x2 ? *x1 : *x2;
+    if (x < page.left || x >= page.right || (*y1 < page.top && *y2 < page.top) ||
+        (*y1 > page.bottom && *y2 > page.bottom))
+        return false;
+    *y1 = Clamp(*y1, page.top, page.bottom);
+    *y2 = Clamp(*y2, page.top, page.bottom);
+    // Clamped onto one edge it is still vertical, not a horizontal rule.
+    return *y1 != *y2;
+}
+
+// Every rule of the page goes into its DIV list through here: clipped to the
+// page, a rule already there is not added again, and past the page's limit
+// none is.
 void AddRuleItem(PageWalk& walk, AVDevCoord x1, AVDevCoord y1, AVDevCoord x2, AVDevCoord y2, int width) {
+    if (!ClipRuleToPage(walk.page->m_deviceBox, &x1, &y1, &x2, &y2))
+        return;
     const RuleKey key = {y1 < y2 ? y1 : y2, x1 < x2 ? x1 : x2, y1 < y2 ? y2 : y1, x1 < x2 ? x2 : x1, width};
     if (walk.rules.count(key))
         return;
@@ -91,8 +123,37 @@ void AddRule(PageWalk& walk, PDEElement path, ASFixedPoint from, ASFixedPoint to
     AddRuleItem(walk, x1, y1, x2, y2, width);
 }
 
+// Office programs draw table grid lines as filled rectangles a pixel or two
+// thick: such a rectangle is a rule of its own thickness, not a picture.
+const int kThinRectPixels = 2;
+
+// The sum of two user-space values, kept within the 16.16 range.
+ASFixed FixedSum(ASFixed a, ASFixed b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<ASFixed>(sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum));
+}
+
+// Makes a rule of a rectangle at most kThinRectPixels thick in the device
+// space; false (and no rule) for a thicker one.
+bool AddThinRectRule(PageWalk& walk, ASFixedPoint corner, ASFixed width, ASFixed height) {
+    const ASFixedPoint opposite = {FixedSum(corner.h, width), FixedSum(corner.v, height)};
+    AVDevCoord x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    AVPageViewPointToDevice(walk.view, &corner, &x1, &y1);
+    AVPageViewPointToDevice(walk.view, &opposite, &x2, &y2);
+    const AVDevCoord left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+    const AVDevCoord top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
+    const int across = right - left, down = bottom - top;
+    if (across > kThinRectPixels && down > kThinRectPixels)
+        return false;
+    if (down <= across)
+        AddRuleItem(walk, left, top, right, top, down > 0 ? down : 1);
+    else
+        AddRuleItem(walk, left, top, left, bottom, across > 0 ? across : 1);
+    return true;
+}
+
 // Walks one path's data. Returns true when it held a line segment; each one
-// that has a starting point has become a rule in `divs`. An operation cut off
+// that has a starting point has become a rule of the page. An operation cut off
 // by the end of the data ends the walk like an unknown code.
 bool WalkPath(const unsigned char* data, ASUns32 size, PageWalk& walk, PDEElement path) {
     bool sawLine = false;
@@ -113,12 +174,25 @@ bool WalkPath(const unsigned char* data, ASUns32 size, PageWalk& walk, PDEElemen
             sawLine = true;
             if (havePoint)
                 AddRule(walk, path, current, point);
+        } else if (code == kPDERect &&
+                   AddThinRectRule(walk, point, WordAt(data, offset + 12), WordAt(data, offset + 16))) {
+            sawLine = true;
         }
         current = point;
         havePoint = true;
         offset += need;
     }
     return sawLine;
+}
+
+// Figures (form XObjects), photos (images) and shadings are drawing as much
+// as a path without line segments: their painted areas are candidate regions.
+bool IsPictureElement(ASInt32 type) { return type == kPDEForm || type == kPDEImage || type == kPDEShading; }
+
+void AddElementRegion(CPdfPage* page, PDEElement element) {
+    std::unique_ptr<ASFixedRect> region(ElementRegion(element));
+    page->m_regions->Add(region.get());
+    region.release();
 }
 
 void CollectPath(PageWalk& walk, PDEElement path) {
@@ -135,11 +209,8 @@ void CollectPath(PageWalk& walk, PDEElement path) {
             const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
             sawLine = WalkPath(data, got < size ? got : size, walk, path);
         }
-        if (!sawLine) {
-            std::unique_ptr<ASFixedRect> region(ElementRegion(path));
-            page->m_regions->Add(region.get());
-            region.release();
-        }
+        if (!sawLine)
+            AddElementRegion(page, path);
     } catch (...) {
         ASfree(data);
         throw;
@@ -189,6 +260,19 @@ void ReportCutPage(const CPdfPage* page) {
     AVAlertNote(message);
 }
 
+// A photo or figure that bleeds off the page is pictured as far as the page
+// shows it; one wholly off the page is no picture of it. False when nothing of
+// the box is on the page. A page without a device box clips nothing.
+bool ClipToPage(const AVRect& page, AVRect* box) {
+    if (page.right <= page.left || page.bottom <= page.top)
+        return true;
+    if (box->left < page.left) box->left = page.left;
+    if (box->top < page.top) box->top = page.top;
+    if (box->right > page.right) box->right = page.right;
+    if (box->bottom > page.bottom) box->bottom = page.bottom;
+    return box->left < box->right && box->top < box->bottom;
+}
+
 // The walk over an acquired content; the caller releases it. A page cut short
 // by its limits is finished with the elements walked until then.
 void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
@@ -198,8 +282,11 @@ void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
     ASInt32 count = 0;   // elements walked
     while (count < limit && !walk.cut) {
         PDEElement element = PDEContentGetElem(content, count++);
-        if (PDEObjectGetType(element) == kPDEPath)
+        const ASInt32 type = PDEObjectGetType(element);
+        if (type == kPDEPath)
             CollectPath(walk, element);
+        else if (IsPictureElement(type))
+            AddElementRegion(page, element);
     }
     walk.rules.clear();
     if (walk.cut || elements > kMaxPageElements)
@@ -222,7 +309,7 @@ void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
     std::vector<AVRect*> kept;
     try {
         for (size_t r = 0; r < candidates; ++r)
-            if (keep[r])
+            if (keep[r] && ClipToPage(page->m_deviceBox, &device[r]))
                 kept.push_back(new AVRect(device[r]));
     } catch (...) {
         for (AVRect* box : kept)

@@ -1,6 +1,8 @@
 // HTML export: word styles and the absolutely positioned text spans of a page.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "PdfHtml.h"
@@ -31,32 +33,172 @@ int FindText(const std::string& text, const char* what) {
 // called "BoldFace" is not bold.
 bool Found(int position) { return position >= 1; }
 
-bool EndsStyleSheetText(unsigned char ch) {
-    return ch < 0x20 || ch == 0x7F || ch == '{' || ch == '}' || ch == ';' || ch == '<' ||
-           ch == '>' || ch == '"' || ch == '\\';
+// A family name keeps letters, digits, blanks, hyphens and underscores; every
+// other ASCII byte could end the declaration, open a comment or a string, or
+// start a function such as url(. Bytes from 0x80 on are the code page's
+// letters and name characters to CSS, but a double-byte character goes as a
+// whole: kept when its second byte is safe, dropped with it otherwise (a
+// second byte 0x5C would be read as a CSS escape).
+bool IsFamilyByte(unsigned char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ' ||
+           ch == '-' || ch == '_' || ch >= 0x80;
 }
 
-// The face name goes into the style sheet between "font-face:" and ";color:".
-// A double-byte character whose second byte is one of those bytes goes as a
-// whole, and so does a lead byte left without its second byte.
-std::string SafeFace(const std::string& face) {
-    std::string out = face;
-    for (size_t i = 0; i < out.size();) {
-        const unsigned char ch = static_cast<unsigned char>(out[i]);
+std::string CleanFamily(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
         if (IsLeadByte(ch)) {
-            if (i + 1 >= out.size() || EndsStyleSheetText(static_cast<unsigned char>(out[i + 1]))) {
-                out[i] = '_';
-                if (i + 1 < out.size())
-                    out[i + 1] = '_';
-            }
+            if (i + 1 < name.size() && IsFamilyByte(static_cast<unsigned char>(name[i + 1])))
+                out.append(name, i, 2);
             i += 2;
             continue;
         }
-        if (EndsStyleSheetText(ch))
-            out[i] = '_';
+        if (IsFamilyByte(ch))
+            out += static_cast<char>(ch);
         ++i;
     }
+    // Blanks or hyphens at either end and runs of blanks name no family.
+    std::string trimmed;
+    for (char ch : out)
+        if (!(ch == ' ' && (trimmed.empty() || trimmed.back() == ' ')))
+            trimmed += ch;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '-'))
+        trimmed.pop_back();
+    size_t first = 0;
+    while (first < trimmed.size() && trimmed[first] == '-')
+        ++first;
+    return trimmed.substr(first);
+}
+
+// Whether `pos` begins a character, not the second byte of a double-byte one.
+bool StartsCharacter(const std::string& text, size_t pos) {
+    size_t i = 0;
+    while (i < pos)
+        i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    return i == pos;
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return text.size() > n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+bool IsUpper(char ch) { return ch >= 'A' && ch <= 'Z'; }
+bool IsLower(char ch) { return ch >= 'a' && ch <= 'z'; }
+
+// "TimesNewRoman" is installed as "Times New Roman": a blank goes before each
+// capital that begins a new word. A capital with just one small letter after
+// it stays joined ("DejaVu"); a run of capitals is a word of its own, up to
+// the capital that begins the next ("PTSerif" gives "PT Serif").
+std::string SpacedFamily(const std::string& family) {
+    std::string out;
+    for (size_t i = 0; i < family.size(); ++i) {
+        const char ch = family[i];
+        if (i > 0 && IsUpper(ch)) {
+            const char before = family[i - 1];
+            const bool lowerNext = i + 1 < family.size() && IsLower(family[i + 1]);
+            size_t pieceEnd = i + 1;
+            while (pieceEnd < family.size() && IsLower(family[pieceEnd]))
+                ++pieceEnd;
+            const bool shortPiece = pieceEnd - i == 2;
+            if ((IsLower(before) && !shortPiece) || (IsUpper(before) && lowerNext && i >= 2 && IsUpper(family[i - 2])))
+                out += ' ';
+        }
+        out += ch;
+    }
     return out;
+}
+
+bool ContainsNoCase(const std::string& text, const char* what) {
+    std::string lower;
+    for (char ch : text)
+        lower += IsUpper(ch) ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return lower.find(what) != std::string::npos;
+}
+
+bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (ContainsNoCase(text, w))
+            return true;
+    return false;
+}
+
+// The host gives a font's name but not its descriptor flags, so the generic
+// family comes from the names of the common fixed-pitch and sans-serif faces;
+// everything else reads as serif, the PDF fonts' default.
+const char* GenericFamily(const std::string& name) {
+    if (HasAny(name, {"courier", "mono", "typewriter", "consol", "cmtt", "fixed"}))
+        return "monospace";
+    if (HasAny(name, {"helvetica", "arial", "sans", "verdana", "tahoma", "calibri", "gothic", "grotesk",
+                      "univers", "futura", "segoe", "frutiger", "myriad", "gill", "trebuchet", "geneva",
+                      "franklin", "lucida grande", "cmss"}))
+        return "sans-serif";
+    return "serif";
+}
+
+// A PDF font name as a browser takes it: the family without subset tag and
+// style suffix, its weight and slant, and a generic family to fall back on.
+struct BrowserFace {
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+    const char* generic = "serif";
+};
+
+// Names that end in their style without a separator ("ArialBold") and the
+// PostScript tails of office fonts ("ArialMT", "TimesNewRomanPSMT").
+const char* const kFamilyTails[] = {"BoldItalic", "BoldOblique", "Bold", "Italic", "Oblique", "Regular",
+                                    "PSMT", "MT", "PS"};
+
+BrowserFace FaceOf(const char* fontName) {
+    std::string name = fontName;
+    if (name.size() > 7 && name[6] == '+' &&
+        std::all_of(name.begin(), name.begin() + 6, [](char ch) { return IsUpper(ch); }))
+        name.erase(0, 7);
+
+    BrowserFace face;
+    const int comma = FindText(name, ",");
+    const int hyphen = FindText(name, "-");
+    const int cut = Found(comma) ? comma : (Found(hyphen) ? hyphen : -1);
+    const std::string suffix = cut >= 0 ? name.substr(static_cast<size_t>(cut) + 1) : std::string();
+    // As before, a style word that opens the name is part of the family.
+    face.bold = Found(FindText(name, "Bold")) || Found(FindText(name, "Black")) ||
+                Found(FindText(name, "Heavy")) || Found(FindText(name, "bold")) ||
+                name.compare(0, 4, "CMBX") == 0;
+    face.italic = Found(FindText(name, "Italic")) || Found(FindText(name, "Oblique")) ||
+                  EndsWith(suffix, "It") || suffix == "It" || name.compare(0, 4, "CMTI") == 0 ||
+                  name.compare(0, 4, "CMSL") == 0 || name.compare(0, 4, "CMMI") == 0 ||
+                  name.compare(0, 6, "CMBXTI") == 0 || name.compare(0, 6, "CMBXSL") == 0;
+
+    std::string family = cut >= 0 ? name.substr(0, static_cast<size_t>(cut)) : name;
+    for (bool again = true; again;) {
+        again = false;
+        for (const char* tail : kFamilyTails) {
+            const size_t keep = family.size() - std::strlen(tail);
+            if (EndsWith(family, tail) && keep >= 2 && StartsCharacter(family, keep)) {
+                family.resize(keep);
+                again = true;
+            }
+        }
+    }
+    face.family = CleanFamily(family);
+    face.generic = GenericFamily(name);
+    return face;
+}
+
+// The font-family list: the family with blanks between its words, the family
+// as the PDF spells it when that differs, then the generic family. Names are
+// quoted, so one that begins with a digit is still a family name.
+std::string FamilyList(const BrowserFace& face) {
+    std::string list;
+    if (!face.family.empty()) {
+        const std::string spaced = SpacedFamily(face.family);
+        list += "'" + spaced + "',";
+        if (spaced != face.family)
+            list += "'" + face.family + "',";
+    }
+    return list + face.generic;
 }
 
 // Colour components outside 0 .. 1.0 would spill into the neighbouring digits
@@ -116,10 +258,12 @@ void pdfwordstr::FormatColor(char* buffer) {
 }
 
 CString EscapeWord(const char* text) {
+    // Whole words get their reference closed too: "&lt" before a word that
+    // begins with ';' would swallow it.
     if (std::strcmp(text, "<") == 0)
-        return CString("&lt");
+        return CString("&lt;");
     if (std::strcmp(text, ">") == 0)
-        return CString("&gt");
+        return CString("&gt;");
     if (std::strcmp(text, "\x7F") == 0)
         return CString("\xA1\xA4");
     CString html;
@@ -128,6 +272,8 @@ CString EscapeWord(const char* text) {
             html += "&lt;";
         else if (*p == '>')
             html += "&gt;";
+        else if (*p == '&')
+            html += "&amp;";
         else
             html += *p;
     }
@@ -135,34 +281,13 @@ CString EscapeWord(const char* text) {
 }
 
 CString BuildStyleRule(const char* fontName, int fontSize, const char* colorText) {
-    std::string name = fontName;
-    const int comma = FindText(name, ",");
-    const int hyphen = FindText(name, "-");
-    const bool bold = Found(FindText(name, "Bold"));
-    const bool italic = !bold && Found(FindText(name, "Italic"));
-    const char* styleText = "font-style:normal;";
-    std::string face;
-    if (bold || italic) {
-        styleText = bold ? "font-style:Bold;" : "font-style:Italic;";
-        if (Found(comma))
-            face = name.substr(0, static_cast<size_t>(comma));
-        else if (Found(hyphen))
-            face = name.substr(0, static_cast<size_t>(hyphen));
-        else
-            face = name;
-    } else {
-        if (Found(comma))
-            name[static_cast<size_t>(comma)] = ' ';
-        else if (Found(hyphen))
-            name[static_cast<size_t>(hyphen)] = ' ';
-        face = name;
-    }
-
+    const BrowserFace face = FaceOf(fontName);
     CString rule("{");
-    rule += styleText;
+    rule += face.italic ? "font-style:italic;" : "font-style:normal;";
+    rule += face.bold ? "font-weight:bold;" : "font-weight:normal;";
     AppendNumber(rule, "font-size:%dpx;", fontSize);
-    rule += "font-face:";
-    rule += SafeFace(face).c_str();
+    rule += "font-family:";
+    rule += FamilyList(face).c_str();
     rule += ";color:";
     rule += colorText;
     rule += "}";
@@ -257,6 +382,7 @@ struct SpanState {
     CString text;
     int left = 0, top = 0;
     int prevLeft = 0, prevRight = 0, prevBottom = 0;
+    int right = 0;   // the rightmost right end of the span's words
     bool tagOpen = false;
     int tagStyle = 0;
     int number = 0;
@@ -266,6 +392,7 @@ void BeginSpan(SpanState& span, const AVRect& box, int style, int body, const CS
                const char* openTagFormat) {
     span.left = box.left;
     span.top = box.top;
+    span.right = box.right;
     span.text = "";
     span.tagOpen = false;
     if (style != body) {
@@ -280,7 +407,7 @@ void FinishSpan(SpanState& span, CPdfList* spans) {
     htmlstr* item = new htmlstr;
     char css[160];
     std::snprintf(css, sizeof css, ".ps%d{position:absolute;top:%dpx;left:%dpx;width:%dpx;}", span.number,
-                  span.top, span.left, span.prevRight - span.left);
+                  span.top, span.left, span.right > span.left ? span.right - span.left : 0);
     item->m_css = css;
     ++span.number;
     if (span.tagOpen) {
@@ -295,16 +422,30 @@ void AppendSeparator(SpanState& span, const AVRect& box, const char* next) {
     if (box.left == span.prevLeft || box.right == span.prevRight || box.left == span.prevRight)
         return;
     const int gap = box.left - span.prevRight;
-    if (gap >= 12) {
-        for (int n = gap / 12; n > 0; --n)
+    if (gap >= 12 || gap <= 1) {
+        // Two words the host found apart stay apart, however close or
+        // overlapping: small type leaves a gap of a pixel or less.
+        for (int n = gap >= 12 ? gap / 12 : 1; n > 0; --n)
             span.text += "&#160";
         // Without its semicolon the reference would run on into a number that
-        // follows ("&#1602021") and swallow it.
-        if (next[0] >= '0' && next[0] <= '9')
+        // follows ("&#1602021") or take the word's own semicolon.
+        if ((next[0] >= '0' && next[0] <= '9') || next[0] == ';' || gap <= 1)
             span.text += ";";
-    } else if (gap >= 2) {
+    } else {
         span.text += " ";
     }
+}
+
+// A word joins the span on its line up to 18 pixels to the right of the
+// previous word; one that begins more than a couple of pixels left of the
+// previous word's right end is no continuation of it (a page number drawn
+// before its title), and begins a span of its own.
+const int kJoinGap = 18;
+const int kJoinOverlap = 2;
+
+bool JoinsSpan(const SpanState& span, const AVRect& box) {
+    const int gap = box.left - span.prevRight;
+    return box.bottom == span.prevBottom && gap <= kJoinGap && gap >= -kJoinOverlap;
 }
 
 }  // namespace
@@ -329,7 +470,7 @@ void CPdfPage::BuildSpans() {
 
         if (i == 0) {
             BeginSpan(span, box, style, body, html, "<span class=\"wordfont%d\">");
-        } else if (box.bottom == span.prevBottom && box.left - span.prevRight <= 18) {
+        } else if (JoinsSpan(span, box)) {
             if (span.tagOpen && style != span.tagStyle) {
                 span.text += "</SPAN>";
                 AppendNumber(span.text, "<SPAN CLASS=\"wordfont%d\">", style);
@@ -347,6 +488,8 @@ void CPdfPage::BuildSpans() {
         }
         span.prevLeft = box.left;
         span.prevRight = box.right;
+        if (box.right > span.right)
+            span.right = box.right;
         span.prevBottom = box.bottom;
     }
     FinishSpan(span, m_spans);

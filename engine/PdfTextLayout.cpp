@@ -22,6 +22,21 @@ void AppendSpaces(std::string& line, int count) {
         line.append(static_cast<size_t>(count), ' ');
 }
 
+// Spaces between two words of one line that do not touch: one for a gap of
+// 2 to 12 pixels, from 13 on as many as fill the line up to the word's column.
+// Two words the host found apart get at least one space, also when the gap is
+// a pixel or less (small type) or the line already runs past the column
+// (narrow type overtakes the 6.2-pixel columns).
+int SpacesBefore(int left, int previousRight, size_t lineLength) {
+    const int gap = left - previousRight;
+    int count = 1;
+    if (gap >= 12.4)
+        count = static_cast<int>(left * kColumnsPerPixel - static_cast<double>(lineLength));
+    else if (gap >= 6.2)
+        count = static_cast<int>(gap * kColumnsPerPixel);
+    return count > 0 ? count : 1;
+}
+
 // A new word with the same text, font name, box, colour and font size; null
 // when the host allocator cannot supply it.
 pdfwordstr* CopyWord(pdfwordstr* word) {
@@ -190,13 +205,7 @@ void CPdfPage::BuildTextLines() {
             if (left == previousLeft || right == previousRight || left == previousRight) {
                 line += w->m_text;
             } else {
-                const int gap = left - previousRight;
-                if (gap > 1 && gap < 6.2)
-                    AppendSpaces(line, 1);
-                else if (gap < 12.4)
-                    AppendSpaces(line, static_cast<int>(gap * kColumnsPerPixel));
-                else
-                    AppendSpaces(line, static_cast<int>(left * kColumnsPerPixel - static_cast<double>(line.size())));
+                AppendSpaces(line, SpacesBefore(left, previousRight, line.size()));
                 line += w->m_text;
             }
         }

@@ -71,7 +71,9 @@ std::string Apply(const std::string& name, const std::string& value, CommandLine
         if (value != "text" && value != "html" && value != "bmp" && value != "png")
             return "--format wants text, html, bmp or png, not '" + Shown(value) + "'";
         out->format = value;
+        out->hasFormat = true;
     } else if (name == "pages") {
+        out->hasPages = true;
         return ParsePages(value, out);
     } else if (name == "current-page") {
         if (!ParseInt(value, 1, INT_MAX, &out->currentPage))
@@ -185,12 +187,19 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine* 
     }
     if (files.size() > 1) return "only one FILE.pdf may be given";
     if (files.size() == 1) out->file = files[0];
-    if (files.empty() && !out->help && !out->version) return "no FILE.pdf given";
+    if (out->about) {
+        // The About item converts nothing: options of a conversion are a mistake.
+        if (out->hasFormat) return "--about converts nothing: --format has no use with it";
+        if (out->hasPages) return "--about converts nothing: --pages has no use with it";
+        if (out->hasOutput) return "--about converts nothing: --output has no use with it";
+    }
+    if (files.empty() && !out->help && !out->version && !out->about) return "no FILE.pdf given";
     return "";
 }
 
 std::string UsageText() {
     return "Usage: orvane [options] FILE.pdf\n"
+           "       orvane --about [FILE.pdf]\n"
            "Opens FILE.pdf in a document window and converts its pages with the\n"
            "Orvane plug-in, answering its dialogs as a user would.\n"
            "\n"
@@ -210,15 +219,19 @@ std::string UsageText() {
            "                                   cores, at most 8; 1 reads every page in turn)\n"
            "  -q, --quiet                      no progress display\n"
            "      --about                      choose the About item instead of converting\n"
+           "                                   (no FILE.pdf needed; not with -f, -p, -o)\n"
            "  -h, --help                       this text\n"
            "      --version                    the version, the loaded plug-ins and the menu\n"
            "                                   items they added\n"
            "\n"
-           "Exit status: 0 when the run ended with the note \"OK\" and nothing else was\n"
-           "shown; 1 when an error alert or message box was shown or a page could not be\n"
-           "read; 2 for a usage error, a refused dialog entry or another run writing the\n"
-           "same output; 3 when the document cannot be opened, the export refuses it, or\n"
-           "the menu item is missing or disabled.\n";
+           "At the end orvane names the files the run wrote (not with -q).\n"
+           "\n"
+           "Exit status: 0 when the run ended with the note \"OK\", nothing else was\n"
+           "shown and a file was written; 1 when an error alert or message box was\n"
+           "shown, a page could not be read or no file was written; 2 for a usage\n"
+           "error, a refused dialog entry or another run writing the same output; 3\n"
+           "when the document cannot be opened, the export refuses it, or the menu\n"
+           "item is missing or disabled.\n";
 }
 
 }  // namespace orvane::host

@@ -11,7 +11,9 @@ enum class PageRangeKind { All, Current, Span };
 
 struct CommandLine {
     std::string format = "text";            // text, html, bmp or png
+    bool hasFormat = false;                  // -f given
     PageRangeKind pages = PageRangeKind::All;
+    bool hasPages = false;                   // -p given
     int firstPage = 0;                       // 1-based, for Span
     int lastPage = 0;
     int currentPage = 1;                     // 1-based
@@ -30,7 +32,7 @@ struct CommandLine {
     bool about = false;
     bool help = false;
     bool version = false;
-    std::string file;
+    std::string file;                        // "" only with --about, --help or --version
 };
 
 // Parses the arguments after the program name. Returns "" on success, or a

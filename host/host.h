@@ -85,6 +85,10 @@ double ZoomOf(AVPageView view);      // pixels per point
 double ViewWidthOf(AVPageView view);   // pixels
 int RepaintsOf(AVPageView view);
 int PageCountOf(PDDoc doc);
+// Told of every page the plug-in acquires (its 0-based index), before the page
+// is read: the front end shows which page's work starts. Empty: nobody.
+using PageAcquireObserver = std::function<void(int pageIndex)>;
+void SetPageAcquireObserver(PageAcquireObserver observer);
 // The pages (0-based) the plug-in asked for that could not be read, ascending.
 std::vector<int> UnreadablePages(PDDoc doc);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "content_procs.h"
 #include "host_internal.h"
@@ -27,6 +28,11 @@ struct DocumentState {
 DocumentState& S() {
     static DocumentState state;
     return state;
+}
+
+PageAcquireObserver& PageAcquired() {
+    static PageAcquireObserver observer;
+    return observer;
 }
 
 // MuPDF reports repairs and recoverable trouble as warnings; the host's own
@@ -282,6 +288,7 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
         doc->unreadable.insert(index);   // asked for and not converted
         return nullptr;
     }
+    if (PageAcquired()) PageAcquired()(static_cast<int>(index));
     auto key = std::make_pair(doc, static_cast<int>(index));
     auto found = S().pages.find(key);
     if (found != S().pages.end()) {
@@ -613,5 +620,7 @@ void ClosePdfCopy(fz_context* ctx, PdfCopy* copy) {
     if (copy->pdf) DropPdf(ctx, copy->pdf);
     *copy = PdfCopy();
 }
+
+void SetPageAcquireObserver(PageAcquireObserver observer) { PageAcquired() = std::move(observer); }
 
 }  // namespace orvane::host

@@ -93,8 +93,10 @@ private:
     int m_width, m_height, m_bits;
 };
 
-ScriptedAnswers AnswersOf(const CommandLine& cl) {
+ScriptedAnswers AnswersOf(const CommandLine& cl, int pageCount) {
     ScriptedAnswers answers;
+    answers.pageCount = pageCount;
+    answers.currentPage = cl.currentPage;
     answers.format = cl.format;
     answers.pages = cl.pages;
     answers.firstPage = cl.firstPage;
@@ -154,14 +156,19 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
         return kExitOk;
     }
 
-    OpenResult opened = OpenDocument(cl.file, cl.password, cl.currentPage - 1);
-    if (!opened.doc) {
-        std::fprintf(stderr, "orvane: %s\n", OneLine(opened.error).c_str());
-        StopHost();
-        return kExitCannotOpen;
+    // The About item needs no document; without one the host opens none.
+    int pages = 0;
+    OpenResult opened;
+    if (!cl.file.empty()) {
+        opened = OpenDocument(cl.file, cl.password, cl.currentPage - 1);
+        if (!opened.doc) {
+            std::fprintf(stderr, "orvane: %s\n", OneLine(opened.error).c_str());
+            StopHost();
+            return kExitCannotOpen;
+        }
+        pages = PageCountOf(DocumentOf(opened.doc));
     }
-    int pages = PageCountOf(DocumentOf(opened.doc));
-    if (cl.currentPage > pages) {
+    if (!cl.file.empty() && cl.currentPage > pages) {
         std::fprintf(stderr, "orvane: --current-page %d: %s has %d page%s\n", cl.currentPage,
                      OneLine(cl.file).c_str(), pages, pages == 1 ? "" : "s");
         StopHost();
@@ -171,7 +178,7 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
     LoadPlugInFolder(folder);
     const char* itemName = cl.about ? kAboutItem : kConvertItem;
     int status = kExitOk;
-    ScriptedUser user(AnswersOf(cl), stderr, ProgressStyleOf(cl));
+    ScriptedUser user(AnswersOf(cl, pages), stderr, ProgressStyleOf(cl));
     SetAlertSink([&user](const AlertRecord& alert) { user.ShowAlert(alert); });
     SetWarningSink([&user](const std::string& warning) { user.Say("orvane: warning: " + warning); });
     switch (ChooseMenuItem(itemName)) {
@@ -193,6 +200,13 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
         status = ExportRunStatus(user, AlertsShown(), &why);
         if (status == kExitOk) status = UnreadablePagesStatus(DocumentOf(opened.doc), &why);
         if (!why.empty()) user.Say("orvane: " + why);
+        // Where the output went, from what the folders hold now.
+        std::vector<std::string> written = user.FilesWritten();
+        if (!cl.quiet) user.Say(WrittenLine(written));
+        if (written.empty() && status == kExitOk) {
+            status = kExitAlert;
+            if (cl.quiet) user.Say("orvane: the run wrote no file");
+        }
         break;
     }
     user.Finish();

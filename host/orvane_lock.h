@@ -30,6 +30,8 @@ public:
     // up first.
     Claim Acquire(const std::string& folder, const std::string& key);
     void Release();
+    // The lock file held, or "" (it is the command's own, no output of the run).
+    const std::string& Path() const { return m_path; }
 
     // The lock file of `key` in `folder`.
     static std::string LockFile(const std::string& folder, const std::string& key);

@@ -4,14 +4,20 @@
 #include "orvane_script.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 
 #include "content_procs.h"
 #include "host_document.h"
 #include "orvane_lock.h"
 #include "win32_driver.h"
+#include "win32_paths.h"
 #include "windows.h"
 #include "words_finder.h"
 
@@ -27,7 +33,8 @@ const char kProgressCaptionStart[] = "Progressing page ";
 const char kCopyProtectedNote[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
 const char kReplaceQuestion[] = "already exists.\nDo you want to replace it?";
-constexpr int kBarWidth = 24;
+const char kNameTooLongEnd[] = " is too long: a file name may have at most 99 characters.";
+constexpr int kBarWidth = 20;
 
 bool SameClass(HWND window, const char* name) {
     return strcasecmp(drv::ClassName(window).c_str(), name) == 0;
@@ -47,6 +54,58 @@ std::string FormLabel(const std::string& format) {
     if (format == "bmp") return "BMP";
     if (format == "png") return "PNG";
     return "Plain Text";
+}
+
+std::string CurrentFolder() {
+    char* cwd = getcwd(nullptr, 0);
+    std::string folder = cwd ? cwd : "";
+    std::free(cwd);
+    return folder;
+}
+
+// What tells a file written by the run from one it left alone.
+struct FileState {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    long long modified, changed;   // nanoseconds
+    bool operator!=(const FileState& o) const {
+        return device != o.device || inode != o.inode || size != o.size || modified != o.modified ||
+               changed != o.changed;
+    }
+};
+using Listing = std::map<std::string, FileState>;
+
+// The files of a folder (through links, as the plug-in opens them).
+Listing ListFolder(const std::string& folder) {
+    Listing out;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        struct stat st;
+        std::string name = e->d_name;
+        if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out[name] = {st.st_dev, st.st_ino, st.st_size,
+                     st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                     st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+    }
+    closedir(d);
+    return out;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// The name of the file a page (1-based) goes to, by form and base name.
+std::string PageFileName(const std::string& format, const std::string& base, int page) {
+    char number[32];
+    if (format == "html") std::snprintf(number, sizeof number, "-%04d.html", page);
+    else if (format == "bmp") std::snprintf(number, sizeof number, "%04d.bmp", page - 1);
+    else std::snprintf(number, sizeof number, "%03d.png", page - 1);
+    return base + number;
 }
 
 }  // namespace
@@ -73,13 +132,17 @@ struct ScriptedUser::Impl {
     drv::Agent previousAgent;
     int observer = 0;
 
-    // What the progress dialog shows.
+    // What the progress dialog shows, and the pages whose work started.
     HWND captionWindow = nullptr;
     std::string caption;
-    bool haveBar = false;         // the bar has reported its state
-    int low = 0, high = 0, pos = 0;
-    bool lineOpen = false;        // a terminal line not yet ended
-    std::string lastCaption;     // the caption of the last plain line
+    int lastPage = 0;             // 1-based; 0: no page yet
+    int pagesStarted = 0;
+    bool lineOpen = false;        // a terminal line not yet cleared
+
+    // The folders the run may write into (the one it started in, the one the
+    // save dialog chose), as they were before anything was written.
+    std::string startFolder;
+    std::vector<std::pair<std::string, Listing>> folders;
 
     void Print(const std::string& line) {
         ClearLine();
@@ -116,7 +179,7 @@ struct ScriptedUser::Impl {
         std::string text = drv::MessageBoxText(box);
         std::string shown = Flatten(drv::Text(box)) + ": " + Flatten(text);
         if (dialogCaption == kSaveDialog && text.find(kReplaceQuestion) != std::string::npos) {
-            Print(shown + " Yes");
+            if (style != ProgressStyle::None) Print(shown + " Yes - " + WhatIsReplaced(text.substr(0, text.find(kReplaceQuestion))));
             return drv::ClickButton(box, "Yes");
         }
         // A box over a dialog being answered refuses what was entered; any other
@@ -204,7 +267,85 @@ struct ScriptedUser::Impl {
         steps.push_back([this](HWND d) { return ClickControl(d, "OK", "Button"); });
     }
 
+    // The pages of the chosen range, 1-based, first and last.
+    std::pair<int, int> Range() const {
+        switch (answers.pages) {
+        case PageRangeKind::All: return {1, answers.pageCount};
+        case PageRangeKind::Current: return {answers.currentPage, answers.currentPage};
+        case PageRangeKind::Span: break;
+        }
+        return {answers.firstPage, answers.lastPage};
+    }
+
+    // The save dialog asks about the name it was given; the files the export
+    // writes over are those of the pages, which for the page-file forms bear
+    // other names.
+    // `asked` is the name the prompt names (with a blank after it).
+    std::string WhatIsReplaced(const std::string& asked) {
+        HWND field = drv::FindLabelled(dialog, "File name:");
+        std::string folder, key;
+        if (!field || !OutputOfSaveName(drv::Text(field), answers.format, &folder, &key))
+            return "the name cannot be resolved";
+        // The key is the text file's name, or the base name of the page files.
+        std::string name = key.substr(key.find(':') + 1);
+        std::vector<std::string> names;
+        if (answers.format == "text") {
+            names.push_back(name);
+        } else {
+            auto [first, last] = Range();
+            for (int page = first; page <= last; ++page) names.push_back(PageFileName(answers.format, name, page));
+        }
+        std::vector<std::string> replaced;
+        for (const std::string& n : names) {
+            struct stat st;
+            if (stat((folder + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                replaced.push_back(Shown(folder, n));
+        }
+        if (replaced.empty()) return Flatten(Trimmed(asked)) + " itself is not written, and no file is replaced";
+        return "replaces " + FileList(replaced);
+    }
+
+    // A file as the user reaches it from where the run started.
+    std::string Shown(const std::string& folder, const std::string& name) const {
+        std::string path = (folder == "/" ? "" : folder) + "/" + name;
+        if (folder == startFolder) path = name;
+        else if (folder.compare(0, startFolder.size() + 1, startFolder + "/") == 0)
+            path = path.substr(startFolder.size() + 1);
+        return Flatten(path);
+    }
+
+    void NoteFolder(const std::string& folder) {
+        for (const auto& f : folders)
+            if (f.first == folder) return;
+        folders.emplace_back(folder, ListFolder(folder));
+    }
+
+    std::vector<std::string> FilesWritten() const {
+        struct stat lock;
+        bool locked = !outputLock.Path().empty() && stat(outputLock.Path().c_str(), &lock) == 0;
+        std::vector<std::string> out;
+        for (const auto& [folder, before] : folders) {
+            for (const auto& [name, state] : ListFolder(folder)) {
+                if (locked && state.device == lock.st_dev && state.inode == lock.st_ino) continue;
+                auto was = before.find(name);
+                if (was == before.end() || was->second != state) out.push_back(Shown(folder, name));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     void PlanSaveAs() {
+        if (!answers.hasOutput) {
+            steps.push_back([this](HWND d) {
+                HWND field = FieldAfter(d, "File name:");
+                if (!field) return false;
+                if (!Trimmed(drv::Text(field)).empty()) return true;
+                Complain("the save dialog offers no file name (it offers none for a document "
+                         "path that does not fit in 99 characters); name the output with -o");
+                return false;
+            });
+        }
         if (answers.hasOutput) {
             steps.push_back([this](HWND d) { return ClickInto(d, "File name:"); });
             std::string name = answers.output;
@@ -269,68 +410,71 @@ struct ScriptedUser::Impl {
             }
             if (e.window == captionWindow) {
                 captionWindow = nullptr;
-                EndLine();
+                ClearLine();
             }
             return;
         }
-        if (style == ProgressStyle::None) return;
-        if (e.kind == drv::EventKind::StateChanged && SameClass(e.window, PROGRESS_CLASSA)) {
-            drv::ProgressState(e.window, &low, &high, &pos);
-            haveBar = true;
-            if (captionWindow) Show();
+        if (e.kind != drv::EventKind::Created && e.kind != drv::EventKind::Shown &&
+            e.kind != drv::EventKind::TextChanged)
             return;
-        }
-        if (e.kind == drv::EventKind::Created || e.kind == drv::EventKind::Shown ||
-            e.kind == drv::EventKind::TextChanged) {
-            if (!SameClass(e.window, "Static")) return;
-            std::string text = drv::Text(e.window);
-            if (text.compare(0, sizeof kProgressCaptionStart - 1, kProgressCaptionStart) != 0) return;
+        if (!SameClass(e.window, "Static")) return;
+        std::string text = drv::Text(e.window);
+        if (text.compare(0, sizeof kProgressCaptionStart - 1, kProgressCaptionStart) != 0) return;
+        if (!captionWindow) {
+            // The export begins: the save dialog has left the current folder
+            // at the chosen one, and nothing is written yet.
             captionWindow = e.window;
-            caption = text;
-            while (!caption.empty() && caption.back() == ' ') caption.pop_back();
-            Show();
+            lastPage = 0;
+            pagesStarted = 0;
+            NoteFolder(CurrentFolder());
+        }
+        caption = Flatten(Trimmed(text));
+    }
+
+    // The plug-in acquired a page: while an export runs, that page's work starts
+    // (a page acquired again at once is the same page's work).
+    void PageStarts(int index) {
+        if (!captionWindow || index + 1 == lastPage) return;
+        lastPage = index + 1;
+        ++pagesStarted;
+        if (style == ProgressStyle::Lines) {
+            std::fprintf(console, "%s: %s\n", PageText().c_str(), caption.c_str());
+            std::fflush(console);
+        } else if (style == ProgressStyle::Terminal) {
+            ShowLine();
         }
     }
 
+    // "page 100 (1 of 3)": the page's own number, then its place in the range.
+    std::string PageText() const {
+        auto [first, last] = Range();
+        return "page " + std::to_string(lastPage) + " (" + std::to_string(pagesStarted) + " of " +
+               std::to_string(std::max(last - first + 1, pagesStarted)) + ")";
+    }
+
+    // The pages done before the one being converted, of the range.
     std::string Bar() const {
-        int filled = kBarWidth;
-        if (!haveBar) {
-            filled = 0;
-        } else if (high > low) {
-            int at = std::clamp(pos, low, high) - low;
-            filled = static_cast<int>(static_cast<long long>(at) * kBarWidth / (high - low));
-        } else if (pos < high) {
-            filled = 0;
-        }
+        auto [first, last] = Range();
+        long long total = std::max(last - first + 1, pagesStarted);
+        int filled = static_cast<int>((pagesStarted - 1) * kBarWidth / total);
         return "[" + std::string(static_cast<size_t>(filled), '#') +
                std::string(static_cast<size_t>(kBarWidth - filled), '.') + "]";
     }
 
-    void Show() {
-        std::string line = caption + " " + Bar();
-        if (style == ProgressStyle::Lines) {
-            // A line per caption: the bar moves just before the caption changes.
-            if (caption == lastCaption) return;
-            lastCaption = caption;
-            std::fprintf(console, "%s\n", line.c_str());
-        } else {
-            std::fprintf(console, "\r\033[K%s", line.c_str());
-            lineOpen = true;
-        }
+    void ShowLine() {
+        std::fprintf(console, "\r\033[K%s %s: %s", Bar().c_str(), PageText().c_str(), caption.c_str());
         std::fflush(console);
+        lineOpen = true;
     }
 
     void ClearLine() {
-        if (lineOpen) std::fputs("\r\033[K", console);
-    }
-    void Redraw() {
-        if (lineOpen && captionWindow) Show();
-    }
-    void EndLine() {
         if (!lineOpen) return;
-        std::fputs("\n", console);
+        std::fputs("\r\033[K", console);
         std::fflush(console);
         lineOpen = false;
+    }
+    void Redraw() {
+        if (captionWindow && pagesStarted > 0 && style == ProgressStyle::Terminal) ShowLine();
     }
 };
 
@@ -340,11 +484,15 @@ ScriptedUser::ScriptedUser(const ScriptedAnswers& answers, FILE* console, Progre
     impl->answers = answers;
     impl->console = console;
     impl->style = style;
+    impl->startFolder = CurrentFolder();
+    impl->NoteFolder(impl->startFolder);
     impl->previousAgent = drv::SetAgent([impl](HWND modal) { return impl->Act(modal); });
     impl->observer = drv::AddObserver([impl](const drv::Event& e) { impl->Observe(e); });
+    SetPageAcquireObserver([impl](int index) { impl->PageStarts(index); });
 }
 
 ScriptedUser::~ScriptedUser() {
+    SetPageAcquireObserver(nullptr);
     drv::RemoveObserver(m_impl->observer);
     drv::SetAgent(m_impl->previousAgent);
     Finish();
@@ -356,7 +504,9 @@ void ScriptedUser::ShowAlert(const AlertRecord& alert) {
 
 void ScriptedUser::Say(const std::string& line) { m_impl->Print(line); }
 
-void ScriptedUser::Finish() { m_impl->EndLine(); }
+void ScriptedUser::Finish() { m_impl->ClearLine(); }
+
+std::vector<std::string> ScriptedUser::FilesWritten() const { return m_impl->FilesWritten(); }
 
 bool ScriptedUser::Refused() const { return m_impl->refused; }
 bool ScriptedUser::SawErrorBox() const { return m_impl->errorBoxes > 0; }
@@ -368,6 +518,12 @@ int ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& al
     for (const AlertRecord& alert : alerts)
         if (alert.kind == AlertKind::Note && alert.message == kCopyProtectedNote) return 3;
     if (user.Refused()) return 2;
+    for (const AlertRecord& alert : alerts) {
+        const std::string& m = alert.message;
+        if (alert.kind == AlertKind::Alert && m.size() > sizeof kNameTooLongEnd &&
+            m.compare(m.size() - (sizeof kNameTooLongEnd - 1), std::string::npos, kNameTooLongEnd) == 0)
+            return 2;   // the chosen name was refused
+    }
     bool closed = false, other = false;
     for (const AlertRecord& alert : alerts) {
         if (alert.kind == AlertKind::Note && alert.message == "OK") closed = true;
@@ -379,6 +535,19 @@ int ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& al
         return 1;
     }
     return 0;
+}
+
+std::string FileList(const std::vector<std::string>& files) {
+    if (files.empty()) return "";
+    if (files.size() == 1) return files[0];
+    if (files.size() == 2) return files[0] + ", " + files[1];
+    return files.front() + " ... " + files.back();
+}
+
+std::string WrittenLine(const std::vector<std::string>& files) {
+    if (files.empty()) return "wrote no file";
+    if (files.size() == 1) return "wrote " + files[0];
+    return "wrote " + std::to_string(files.size()) + " files: " + FileList(files);
 }
 
 std::string LeftAcquired() {

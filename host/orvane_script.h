@@ -25,12 +25,14 @@ struct ScriptedAnswers {
     int lastPage = 0;
     bool hasOutput = false;                  // false: accept the offered name
     std::string output;                      // typed into the save dialog
+    int pageCount = 0;                       // of the document, for the range's size
+    int currentPage = 1;                     // 1-based, the page the window shows
 };
 
 enum class ProgressStyle {
-    None,       // nothing
-    Lines,      // one line per caption the progress dialog shows
-    Terminal,   // one line rewritten in place: caption and bar
+    None,       // nothing, and no line for the overwrite prompt either
+    Lines,      // one line per page as its work starts
+    Terminal,   // one line rewritten in place, cleared when the export ends
 };
 
 class ScriptedUser {
@@ -45,8 +47,12 @@ public:
     void ShowAlert(const AlertRecord& alert);
     // Shows one line of the front end's own (a warning, the reason for a status).
     void Say(const std::string& line);
-    // Ends a progress line still open on the console.
+    // Clears a progress line still open on the console.
     void Finish();
+    // The files the run wrote, as the user reaches them from the folder the run
+    // started in, sorted: what the folders it could write into hold now and did
+    // not hold so before it (new files and files written over).
+    std::vector<std::string> FilesWritten() const;
 
     // A dialog refused what the user entered (a page number outside the
     // document, a folder that does not exist), the user could not find a
@@ -71,6 +77,14 @@ private:
 // line for the user when the status has no message of its own on the console.
 int ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& alerts,
                     std::string* why);
+
+// The files of a list as one line: "a", "a, b", or for more only the first and
+// the last: "a ... c".
+std::string FileList(const std::vector<std::string>& files);
+
+// The closing line of a convert run: "wrote out/report.txt", "wrote 3 files:
+// out/R-0001.html ... out/R-0003.html", or "wrote no file".
+std::string WrittenLine(const std::vector<std::string>& files);
 
 // What the plug-in still holds of the host after a run (pages, page contents,
 // word finders, path objects), as one line; "" when nothing.

@@ -353,16 +353,73 @@ bool IsBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-// Whether `g` continues the word whose last glyph is `p`: the same writing
-// direction, the same line, and no gap wider than a small part of the size.
-bool Continues(const RawGlyph& p, const RawGlyph& g) {
+// The gap between letters, in parts of the size, beyond which a word ends in
+// text without letter spacing.
+const float kWordGap = 0.15f;
+
+// Where `g` lies after `p`: its gap along the writing direction and its
+// offset across it, in parts of the size; false for another direction.
+bool GapAfter(const RawGlyph& p, const RawGlyph& g, float* along, float* across) {
     if (p.dir.x * g.dir.x + p.dir.y * g.dir.y < 0.95f)
         return false;
     const float s = std::max(std::max(p.size, g.size), 1e-3f);
     const float dx = g.origin.x - p.end.x, dy = g.origin.y - p.end.y;
-    const float along = dx * p.dir.x + dy * p.dir.y;
-    const float across = p.dir.x * dy - p.dir.y * dx;
-    return std::fabs(across) <= 0.4f * s && along <= 0.15f * s && along >= -0.5f * s;
+    *along = (dx * p.dir.x + dy * p.dir.y) / s;
+    *across = (p.dir.x * dy - p.dir.y * dx) / s;
+    return true;
+}
+
+// Whether `g` continues the word whose last glyph is `p`: the same writing
+// direction, the same line, and no gap wider than `limit` parts of the size.
+bool Continues(const RawGlyph& p, const RawGlyph& g, float limit) {
+    float along = 0, across = 0;
+    return GapAfter(p, g, &along, &across) && std::fabs(across) <= 0.4f && along <= limit && along >= -0.5f;
+}
+
+// Letter-spaced text (a character spacing, as in spaced-out code listings)
+// sets every letter apart by more than kWordGap, and by a little more or less
+// as the glyphs are rounded. In a run of one font and size along one line,
+// with the letters usually that far apart, a word ends only where a gap is
+// clearly wider than the usual one. Fills `limits` with the gap that ends a
+// word before each glyph, in parts of the size.
+const float kRunGap = 0.8f;           // a wider gap ends the run
+const float kLetterSpaced = 0.05f;    // usual gaps from here on are spacing
+const size_t kUsualGapsFrom = 3;      // fewer gaps tell nothing usual
+
+void WordGapLimits(const std::vector<RawGlyph>& glyphs, const PageWords& words, std::vector<float>* limits) {
+    limits->assign(glyphs.size(), kWordGap);
+    std::vector<float> gaps;
+    std::vector<size_t> members;
+    auto finish = [&]() {
+        if (gaps.size() >= kUsualGapsFrom) {
+            std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+            const float usual = gaps[gaps.size() / 2];
+            if (usual >= kLetterSpaced)
+                for (size_t i : members)
+                    (*limits)[i] = usual + kWordGap;
+        }
+        gaps.clear();
+        members.clear();
+    };
+    const RawGlyph* prev = nullptr;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const RawGlyph& g = glyphs[i];
+        if (g.extra)
+            continue;
+        float along = 0, across = 0;
+        const bool sameRun = prev && words.styles[prev->style].font == words.styles[g.style].font &&
+                             prev->size == g.size && GapAfter(*prev, g, &along, &across) &&
+                             std::fabs(across) <= 0.4f && along >= -0.5f && along <= kRunGap;
+        if (!sameRun) {
+            finish();
+        } else {
+            members.push_back(i);
+            if (!IsBlank(prev->ucs) && !IsBlank(g.ucs))
+                gaps.push_back(along);
+        }
+        prev = &g;
+    }
+    finish();
 }
 
 Quad ToQuad(const RawGlyph& first, const RawGlyph& last) {
@@ -389,6 +446,8 @@ const char* LigatureLetters(char32_t c) {
 }
 
 void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
+    std::vector<float> limits;
+    WordGapLimits(glyphs, *out, &limits);
     const RawGlyph* first = nullptr;
     const RawGlyph* last = nullptr;
     PageWord word;
@@ -401,14 +460,15 @@ void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
         }
         first = last = nullptr;
     };
-    for (const RawGlyph& g : glyphs) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const RawGlyph& g = glyphs[i];
         if (g.extra) {
             if (!first || IsBlank(g.ucs))
                 continue;
         } else if (IsBlank(g.ucs)) {
             close();
             continue;
-        } else if (first && !Continues(*last, g)) {
+        } else if (first && !Continues(*last, g, limits[i])) {
             close();
         }
         if (!first) {

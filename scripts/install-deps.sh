@@ -14,9 +14,11 @@ packages=(
 if [ "${ORVANE_BENCH:-0}" = 1 ]; then
   packages+=(poppler-utils mupdf-tools imagemagick)
 fi
-# The end-to-end test that lays the HTML pages out in headless Chromium.
+# The end-to-end test that lays the HTML pages out in headless Chromium, with
+# fonts metric-compatible with the PDF standard and office families, so a span
+# is as wide in the browser as its words are in the PDF.
 if [ "${ORVANE_BROWSER_TESTS:-0}" = 1 ]; then
-  packages+=(chromium)
+  packages+=(chromium fonts-liberation2 fonts-urw-base35 fonts-dejavu-core)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #include <afxdlgs.h>
 
 #include <cstring>
+#include <new>
 
 #include "ExportDlg.h"
 #include "PageWriters.h"
@@ -32,6 +33,13 @@ const SaveSettings kSaveSettings[] = {
 
 const char kCopyProtected[] =
     "This Document have copy protection or set password,You need to remove the security protection!";
+
+// A chosen name that does not fit the name buffer whole is refused: cutting it
+// would write under a name the user never gave, over whatever file has it.
+const char kNameTooLong[] = "The file name %s is too long: a file name may have at most 99 characters.";
+
+// A page writer that ran out of memory ends the run; the pages before it stay.
+const char kOutOfMemory[] = "Not enough memory to convert page %d. The export stopped.";
 
 // Hide read-only, prompt before overwriting.
 constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -75,7 +83,9 @@ void ProgressSet(ASCallback proc, ASInt32 value) {
 }
 ASInt32 ProgressGet(ASCallback proc) { return reinterpret_cast<ProgressGetProc>(proc)(nullptr); }
 
-// The document's path as a Windows path, or an empty text.
+// The document's path as a Windows path, or an empty text when the host gives
+// none or the path does not fit the name buffer whole: a path cut short names
+// a file in another folder (or a folder itself), so no name is offered then.
 void DefaultName(PDDoc doc, char* name) {
     name[0] = '\0';
     ASPathName path = ASFileAcquirePathName(PDDocGetFile(doc));
@@ -85,48 +95,91 @@ void DefaultName(PDDoc doc, char* name) {
         // Room for the one character the rewriting adds to a text without its
         // leading '/'.
         size_t limit = text[0] == '/' ? kExportNameBufferSize - 1 : kExportNameBufferSize - 2;
-        CopyCut(name, text, limit);
+        if (std::strlen(text) <= limit) CopyCut(name, text, limit);
     }
     if (path) ASFileSysReleasePath(fileSys, path);
     HostPathToWindowsPath(name);
 }
 
-void ExportText(AVDoc window, PDDoc doc, int first, int last, const char* name) {
+// Whether `name` with its extension replaced by `extension` fits the name
+// buffer without shortening the name.
+bool FitsWithExtension(const char* name, const char* extension) {
+    const char* dot = std::strrchr(name, '.');
+    size_t stem = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+    return stem + std::strlen(extension) <= kExportNameBufferSize - 1;
+}
+
+// The name offered in the save dialog: the document's path with the form's
+// extension, or nothing when there is no path or it would not fit whole (an
+// extension alone would be a made-up name).
+void OfferedName(const char* extension, char* name) {
+    if (name[0] && FitsWithExtension(name, extension))
+        ReplaceExtension(extension, name);
+    else
+        name[0] = '\0';
+}
+
+// Runs one page writer. A memory exception from it (the class library's or
+// the C++ runtime's) must not run on through the host: it ends the page loop.
+template <typename Writer>
+bool WithMemory(Writer write) {
+    try {
+        write();
+        return true;
+    } catch (CMemoryException* e) {
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
+void Alert(const char* message) { AVAlert(1, message, "OK", nullptr, nullptr, 0); }
+
+// Both page loops return the 0-based index of the page whose writer ran out of
+// memory, or -1 when every page was converted.
+int ExportText(AVDoc window, PDDoc doc, int first, int last, const char* name) {
     g_textFile = std::fopen(name, "wb+");
     if (!g_textFile) {
         char message[64 + kExportNameBufferSize];
         std::snprintf(message, sizeof message, "Couldn't create text file %s.", name);
-        AVAlert(1, message, "OK", nullptr, nullptr, 0);
-        return;
+        Alert(message);
+        return -1;
     }
-    for (int p = first; p < last; ++p) {
+    int stoppedAt = -1;
+    for (int p = first; p < last && stoppedAt < 0; ++p) {
         ProgressSet(g_progressMonitor.setCurrValue, p + 1);
-        ExportTextPage(window, doc, p, name);
+        if (!WithMemory([&] { ExportTextPage(window, doc, p, name); })) stoppedAt = p;
         // A full disk fails every later page as well.
         if (std::ferror(g_textFile)) break;
     }
+    // Also after a page that ran out of memory: the pages before it reach the file.
     const bool written = CloseOutputFile(g_textFile, name);
     g_textFile = nullptr;
     if (!written) {
         char message[64 + kExportNameBufferSize];
         std::snprintf(message, sizeof message, "Couldn't write text file %s.", name);
-        AVAlert(1, message, "OK", nullptr, nullptr, 0);
+        Alert(message);
     }
+    return stoppedAt;
 }
 
-void ExportPages(AVDoc window, PDDoc doc, int first, int last, int format, char* name) {
+int ExportPages(AVDoc window, PDDoc doc, int first, int last, int format, char* name) {
     // The base name: the chosen name without its extension, upper-cased.
     ReplaceExtension(".", name);
     size_t length = std::strlen(name);
     if (length > 0) name[length - 1] = '\0';
     for (int p = first; p < last; ++p) {
         ProgressSet(g_progressMonitor.setCurrValue, p + 1);
-        if (format == EXPORT_FORMAT_HTML)
-            ExportHtmlPage(window, doc, p, name);
-        else
-            ExportImagePage(window, doc, p, name,
-                            format == EXPORT_FORMAT_BMP ? PAGE_IMAGE_BMP : PAGE_IMAGE_PNG);
+        bool converted = WithMemory([&] {
+            if (format == EXPORT_FORMAT_HTML)
+                ExportHtmlPage(window, doc, p, name);
+            else
+                ExportImagePage(window, doc, p, name,
+                                format == EXPORT_FORMAT_BMP ? PAGE_IMAGE_BMP : PAGE_IMAGE_PNG);
+        });
+        if (!converted) return p;
     }
+    return -1;
 }
 
 }  // namespace
@@ -212,11 +265,18 @@ void ExportCommand(void* /*clientData*/) {
     int format = options.m_nFormat;
     if (format < EXPORT_FORMAT_TEXT || format > EXPORT_FORMAT_PNG) format = EXPORT_FORMAT_TEXT;
     const SaveSettings& settings = kSaveSettings[format];
-    ReplaceExtension(settings.extension, name);
+    OfferedName(settings.extension, name);
 
     CFileDialog save(FALSE, settings.defaultExt, name, kSaveFlags, settings.filter, nullptr);
     if (save.DoModal() != IDOK) return;
-    CopyCut(name, save.GetFileName(), kExportNameBufferSize - 1);
+    CString chosen = save.GetFileName();
+    if (static_cast<size_t>(chosen.GetLength()) > kExportNameBufferSize - 1) {
+        char message[128 + MAX_PATH];
+        std::snprintf(message, sizeof message, kNameTooLong, chosen.GetString());
+        Alert(message);
+        return;
+    }
+    std::memcpy(name, static_cast<const char*>(chosen), static_cast<size_t>(chosen.GetLength()) + 1);
     AVPageViewDrawNow(view);
 
     Progress(g_progressMonitor.beginOperation);
@@ -224,11 +284,15 @@ void ExportCommand(void* /*clientData*/) {
     ProgressSet(g_progressMonitor.setCurrValue, 0);
     ProgressGet(g_progressMonitor.getCurrValue);
 
-    if (format == EXPORT_FORMAT_TEXT)
-        ExportText(window, doc, first, last, name);
-    else
-        ExportPages(window, doc, first, last, format, name);
+    int stoppedAt = format == EXPORT_FORMAT_TEXT ? ExportText(window, doc, first, last, name)
+                                                 : ExportPages(window, doc, first, last, format, name);
 
     Progress(g_progressMonitor.endOperation);
+    if (stoppedAt >= 0) {
+        char message[128];
+        std::snprintf(message, sizeof message, kOutOfMemory, stoppedAt + 1);
+        Alert(message);   // the run did not end well: no closing "OK"
+        return;
+    }
     AVAlertNote("OK");
 }

@@ -23,11 +23,71 @@ using Result = fixture::OrvaneRun;
 using fixture::Files;
 using fixture::RunOrvane;
 
+// Every file below `dir`, by its path from there.
+std::vector<std::string> FilesBelow(const std::string& dir, const std::string& prefix = "") {
+    std::vector<std::string> out;
+    for (const std::string& name : Files(dir)) {
+        struct stat st;
+        if (stat((dir + "/" + name).c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            out.push_back(prefix + name);
+            continue;
+        }
+        std::vector<std::string> inner = FilesBelow(dir + "/" + name, prefix + name + "/");
+        out.insert(out.end(), inner.begin(), inner.end());
+    }
+    return out;
+}
+
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 std::string PageWords(int number) { return "page " + std::to_string(number) + " text"; }
+
+// What orvane shows when its stderr (and stdout) is a terminal, and its status.
+struct TerminalRun {
+    int status = -1;
+    std::string shown;
+};
+TerminalRun RunOnTerminal(const std::string& dir, const std::vector<std::string>& args) {
+    TerminalRun run;
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child < 0) return run;
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        setenv("ORVANE_PLUGINS", "", 1);
+        std::vector<char*> argv{const_cast<char*>("orvane")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ORVANE_BIN_DIR "/orvane", argv.data());
+        _exit(98);
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;   // EIO once the child has gone
+        run.shown.append(buffer, static_cast<size_t>(got));
+    }
+    close(master);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// `folder` made (with its parents) below `dir` so that `dir`/`folder`/`leaf` as
+// a Windows path ("Z:" and the Unix path) has exactly `length` characters.
+std::string FolderFor(const std::string& dir, const std::string& leaf, size_t length) {
+    size_t used = 2 + dir.size() + 1 + leaf.size() + 1;
+    EXPECT_LT(used, length) << "the temporary folder is too deep for this test";
+    size_t room = length - used;   // for the folders and the separators between them
+    std::string folder;
+    for (; room > 41; room -= 41) folder += std::string(40, 'd') + "/";
+    folder += std::string(room, 'd');
+    EXPECT_EQ(std::system(("mkdir -p '" + dir + "/" + folder + "'").c_str()), 0);
+    return folder;
+}
 
 class OrvaneExport : public ::testing::Test {
 protected:
@@ -160,12 +220,49 @@ TEST_F(OrvaneExport, AnExistingFileIsReplaced) {
     ASSERT_NE(f, nullptr);
     std::fwrite(old.data(), 1, old.size(), f);
     std::fclose(f);
-    Result run = Run({"-q", "-o", "report.txt", "report.pdf"});
+    Result run = Run({"-o", "report.txt", "report.pdf"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Has(run.err, "report.txt already exists.")) << run.err;
+    EXPECT_EQ(run.err,
+              "Save As: report.txt already exists. Do you want to replace it? Yes - replaces report.txt\n"
+              "page 1 (1 of 1): Progressing page 1 of 1\n"
+              "note: OK\n"
+              "wrote report.txt\n");
     std::string text = fixture::ReadFile(Dir() + "/report.txt");
     EXPECT_TRUE(Has(text, PageWords(1)));
     EXPECT_FALSE(Has(text, "#"));
+    // Written over again, it is still a file the run wrote.
+    Result quiet = Run({"-q", "-o", "report.txt", "report.pdf"});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "note: OK\n") << "-q shows no line for the prompt";
+}
+
+// For the page-file forms the prompt asks about the chosen name, which is never
+// written; its line names the page files that are really written over.
+TEST_F(OrvaneExport, TheOverwritePromptsLineNamesTheFilesReallyReplaced) {
+    Doc(3);
+    auto touch = [this](const std::string& name) {
+        FILE* f = std::fopen((Dir() + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("old", f);
+        std::fclose(f);
+    };
+    touch("Report.html");
+    const std::string question = "Save As: Report.html already exists. Do you want to replace it? Yes - ";
+    Result run = Run({"-f", "html", "-p", "2-3", "-o", "Report.html", "report.pdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Has(run.err, question + "Report.html itself is not written, and no file is replaced\n"))
+        << run.err;
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/Report.html"), "old");
+
+    touch("REPORT-0001.html");   // outside the range: left alone
+    run = Run({"-f", "html", "-p", "2-3", "-o", "Report.html", "report.pdf"});
+    EXPECT_TRUE(Has(run.err, question + "replaces REPORT-0002.html, REPORT-0003.html\n")) << run.err;
+    run = Run({"-f", "html", "-o", "Report.html", "report.pdf"});
+    EXPECT_TRUE(Has(run.err, question + "replaces REPORT-0001.html ... REPORT-0003.html\n")) << run.err;
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/Report.html"), "old");
+
+    run = Run({"-q", "-f", "html", "-o", "Report.html", "report.pdf"});
+    EXPECT_EQ(run.err, "note: OK\n");
 }
 
 TEST_F(OrvaneExport, HtmlPagesAreNamedFromTheBaseName) {
@@ -179,6 +276,52 @@ TEST_F(OrvaneExport, HtmlPagesAreNamedFromTheBaseName) {
         EXPECT_TRUE(Has(page, PageWords(n))) << page;
         EXPECT_EQ(page.substr(page.size() - 7), "</HTML>");
     }
+}
+
+// The closing line names what the output folder holds that it did not before;
+// a run that wrote nothing says so and does not end with status 0.
+TEST_F(OrvaneExport, TheRunSaysWhereTheOutputWent) {
+    Doc(3);
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {{"-o", "out/report.txt"}},
+        {{"-f", "html", "-p", "1-2", "-o", "out/Report.html"}},
+        {{"-f", "html", "-o", "out/Report.html"}},
+        {{"-f", "bmp", "-o", "out/page.bmp"}},
+        {{"-f", "png", "-o", "out/page.png"}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        std::system(("rm -rf '" + Dir() + "/out'").c_str());
+        ASSERT_EQ(mkdir((Dir() + "/out").c_str(), 0755), 0);
+        std::vector<std::string> args = c.args;
+        args.push_back("report.pdf");
+        Result run = Run(args);
+        std::vector<std::string> files = Files(Dir() + "/out");
+        std::string line = "wrote no file";
+        if (files.size() == 1) line = "wrote out/" + files[0];
+        if (files.size() == 2) line = "wrote 2 files: out/" + files[0] + ", out/" + files[1];
+        if (files.size() > 2)
+            line = "wrote " + std::to_string(files.size()) + " files: out/" + files.front() + " ... out/" +
+                   files.back();
+        EXPECT_EQ(run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1), line + "\n") << run.err;
+        EXPECT_EQ(run.status, files.empty() ? 1 : 0) << run.err;
+        EXPECT_TRUE(Has(run.err, "note: OK\n")) << run.err;
+        // Under -q only a run that wrote nothing says so, to explain its status.
+        args.insert(args.begin(), "-q");
+        Result quiet = Run(args);
+        EXPECT_EQ(quiet.status, run.status) << quiet.err;
+        EXPECT_EQ(quiet.err, files.empty() ? "note: OK\norvane: the run wrote no file\n" : "note: OK\n");
+    }
+    // A file outside the folder the command started in is shown by its whole path.
+    std::string elsewhere = fixture::TempDir("e2e-elsewhere");
+    Result run = Run({"-o", elsewhere + "/far.txt", "report.pdf"});
+    EXPECT_TRUE(Has(run.err, "\nwrote " + elsewhere + "/far.txt\n")) << run.err;
+    std::system(("rm -rf '" + elsewhere + "'").c_str());
 }
 
 TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {
@@ -198,7 +341,7 @@ TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
     Doc(2, "locked.pdf", -1 & ~0x10);
     Result run = Run({"-o", "locked.txt", "locked.pdf"});
     EXPECT_EQ(run.status, 3) << run.err;
-    EXPECT_EQ(run.err, std::string("note: ") + kCopyProtected + "\n");
+    EXPECT_EQ(run.err, std::string("note: ") + kCopyProtected + "\nwrote no file\n");
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"locked.pdf"});
 }
 
@@ -245,51 +388,138 @@ TEST_F(OrvaneExport, RefusedDialogEntriesExitTwo) {
     }
 }
 
-TEST_F(OrvaneExport, ProgressShowsOnePlainLinePerCaption) {
-    Doc(2);
-    Result run = Run({"-o", "report.txt", "report.pdf"});
+// One line per page as its work starts: the page's own number, its place in
+// the range, and the caption the progress dialog shows then. The captions of
+// before any page work ("1 of 0", "0 of 3") and of the end make no line.
+TEST_F(OrvaneExport, ProgressShowsOneLinePerPageAsItsWorkStarts) {
+    Doc(5);
+    Result run = Run({"-p", "3-5", "-o", "report.txt", "report.pdf"});
     EXPECT_EQ(run.status, 0) << run.err;
-    // The dialog's own captions: made with 1 and 0, then the set values.
-    EXPECT_TRUE(Has(run.err, "Progressing page 1 of 2 [")) << run.err;
-    EXPECT_TRUE(Has(run.err, "Progressing page 2 of 2 [########################]\n")) << run.err;
-    EXPECT_FALSE(Has(run.err, "\r")) << "no terminal codes when stderr is a file";
-    EXPECT_EQ(run.err.substr(run.err.size() - 9), "note: OK\n");
+    EXPECT_EQ(run.err,
+              "page 3 (1 of 3): Progressing page 3 of 3\n"
+              "page 4 (2 of 3): Progressing page 4 of 3\n"
+              "page 5 (3 of 3): Progressing page 5 of 3\n"
+              "note: OK\n"
+              "wrote report.txt\n");
+
+    // An alert inside the run stands between the lines of its pages.
+    run = Run({"-f", "html", "-p", "1-2", "-o", "/proc/R.html", "report.pdf"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "page 1 (1 of 2): Progressing page 1 of 2\n"
+              "alert: Cannot write the HTML page \"R-0001.html\".\n"
+              "page 2 (2 of 2): Progressing page 2 of 2\n"
+              "alert: Cannot write the HTML page \"R-0002.html\".\n"
+              "note: OK\n"
+              "wrote no file\n");
 
     Result quiet = Run({"-q", "-o", "quiet.txt", "report.pdf"});
     EXPECT_EQ(quiet.err, "note: OK\n");
 }
 
-// On a terminal the progress is one line, rewritten in place, and ended before
-// the closing note.
+// On a terminal the progress is one line, redrawn in place with a bar of the
+// pages done before the one being converted, and cleared when the export ends;
+// an alert in between is printed on a line of its own and the line comes back.
 TEST_F(OrvaneExport, ProgressOnATerminalIsOneUpdatingLine) {
     Doc(2);
-    int master = -1;
-    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir(Dir().c_str()) != 0) _exit(99);
-        setenv("ORVANE_PLUGINS", "", 1);
-        execl(ORVANE_BIN_DIR "/orvane", "orvane", "-o", "tty.txt", "report.pdf", nullptr);
-        _exit(98);
+    TerminalRun run = RunOnTerminal(Dir(), {"-o", "tty.txt", "report.pdf"});
+    EXPECT_EQ(run.status, 0) << run.shown;
+    // The terminal turns each line end into CR LF.
+    EXPECT_EQ(run.shown,
+              "\r\033[K[....................] page 1 (1 of 2): Progressing page 1 of 2"
+              "\r\033[K[##########..........] page 2 (2 of 2): Progressing page 2 of 2"
+              "\r\033[K"
+              "note: OK\r\n"
+              "wrote tty.txt\r\n");
+
+    run = RunOnTerminal(Dir(), {"-f", "html", "-p", "2", "-o", "/proc/R.html", "report.pdf"});
+    EXPECT_EQ(run.status, 1) << run.shown;
+    EXPECT_EQ(run.shown,
+              "\r\033[K[....................] page 2 (1 of 1): Progressing page 2 of 1"
+              "\r\033[Kalert: Cannot write the HTML page \"R-0002.html\".\r\n"
+              "\r\033[K[....................] page 2 (1 of 1): Progressing page 2 of 1"
+              "\r\033[K"
+              "note: OK\r\n"
+              "wrote no file\r\n");
+}
+
+// The save dialog offers the document's path with the form's extension only
+// when that fits in 99 characters whole: a path cut short would name a file in
+// another folder. With no name offered the command asks for -o.
+TEST_F(OrvaneExport, TheOfferedNameIsNeverACutPath) {
+    char* real = realpath(Dir().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    std::string dir = real;
+    std::free(real);
+    // Z:\...\report.pdf of exactly 99 characters: REPORT.TXT fits, REPORT.HTML
+    // would need one more.
+    std::string folder = FolderFor(dir, "report.pdf", 99);
+    std::string near = folder + "/report.pdf";
+    Doc(1, near);
+    Result run = Run({"-q", near});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Files(Dir() + "/" + folder), (std::vector<std::string>{"REPORT.TXT", "report.pdf"}));
+    run = Run({"-q", "-f", "html", near});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(Has(run.err, "the save dialog offers no file name")) << run.err;
+    EXPECT_TRUE(Has(run.err, "name the output with -o")) << run.err;
+
+    // Deeper still: no name for any form, and nothing written in any folder
+    // on the way up.
+    std::string deep = FolderFor(dir, "report.pdf", 132) + "/report.pdf";
+    Doc(1, deep);
+    std::vector<std::string> before = FilesBelow(Dir());
+    run = Run({"-q", deep});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_FALSE(Has(run.err, "note: OK")) << run.err;
+    EXPECT_EQ(FilesBelow(Dir()), before);
+    // Named with -o, the deep document converts.
+    run = Run({"-q", "-o", "deep.txt", deep});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/deep.txt"), PageWords(1)));
+}
+
+// A chosen name longer than 99 characters is refused, never cut: a file of
+// the cut name keeps its data. 99 characters are taken.
+TEST_F(OrvaneExport, AChosenNameLongerThan99CharactersIsRefused) {
+    Doc(1);
+    std::string longName = std::string(106, 'n') + ".txt";
+    std::string cut = longName.substr(0, 99);
+    FILE* f = std::fopen((Dir() + "/" + cut).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("keep me", f);
+    std::fclose(f);
+    Result run = Run({"-o", longName, "report.pdf"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "alert: The file name " + longName +
+                           " is too long: a file name may have at most 99 characters.\nwrote no file\n");
+    EXPECT_EQ(fixture::ReadFile(Dir() + "/" + cut), "keep me");
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{cut, "report.pdf"}));
+
+    std::string longest = std::string(95, 'm') + ".txt";
+    run = Run({"-q", "-o", longest, "report.pdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/" + longest), PageWords(1)));
+}
+
+// The About item needs no document; the options of a conversion do not go
+// with it.
+TEST_F(OrvaneExport, AboutNeedsNoDocument) {
+    Result run = Run({"--about"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(Has(run.err, "wrote")) << run.err;
+    EXPECT_EQ(Files(Dir()), std::vector<std::string>{});
+    Doc(1);
+    run = Run({"--about", "report.pdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--about", "-f", "html"}, {"--about", "-p", "1"}, {"-o", "a.txt", "--about", "report.pdf"}}) {
+        SCOPED_TRACE(args[1]);
+        run = Run(args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(Has(run.err, "--about converts nothing")) << run.err;
     }
-    std::string shown;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(master, buffer, sizeof buffer);
-        if (got <= 0) break;   // EIO once the child has gone
-        shown.append(buffer, static_cast<size_t>(got));
-    }
-    close(master);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
-    EXPECT_TRUE(Has(shown, "\r\033[KProgressing page 2 of 2 [########################]")) << shown;
-    // The line is ended once, when the dialog goes, then the note follows
-    // (the terminal turns each line end into CR LF).
-    EXPECT_TRUE(Has(shown, "]\r\nnote: OK\r\n")) << shown;
-    size_t lineEnds = 0;
-    for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) ++lineEnds;
-    EXPECT_EQ(lineEnds, 2u) << shown;
+    EXPECT_EQ(Files(Dir()), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(OrvaneExport, HelpNamesEveryOption) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -205,6 +206,7 @@ struct LineSpec {
 
 struct PageSpec {
     std::string content;
+    std::string resources;   // merged into the page's resource dictionary
     std::vector<WordSpec> words;
     std::vector<LineSpec> lines;
 };
@@ -322,6 +324,7 @@ protected:
         for (const PageSpec& spec : specs) {
             fixture::Page page;
             page.content = spec.content;
+            page.resources = spec.resources;
             for (const LineSpec& l : spec.lines) page.content += Stroke(l);
             pdf.pages.push_back(page);
         }
@@ -360,9 +363,33 @@ protected:
 };
 
 // Vertical slack between a word's box in the PDF and its text in the browser:
-// the page names no font the browser has, so the browser's own font, with its
-// own ascent and descent, draws the text at the word's pixel size.
-double VerticalSlack(double fontPx) { return std::max(3.0, 0.3 * fontPx); }
+// the browser's font, metric-compatible across the line but with its own
+// ascent and descent, draws the text at the word's pixel size, and its line
+// box is shallower than the PDF font's glyph box.
+double VerticalSlack(double fontPx) { return std::max(3.0, 0.4 * fontPx); }
+
+// The union of boxes[i] over the words i of each span, boxes[i] standing for
+// shown.words[i]; a span without words keeps an empty box.
+std::vector<Box> SpanExtents(const ShownPage& shown, const std::vector<Box>& boxes) {
+    std::vector<Box> out(shown.spans.size());
+    std::vector<bool> started(shown.spans.size(), false);
+    for (size_t i = 0; i < boxes.size() && i < shown.words.size(); ++i) {
+        const size_t s = static_cast<size_t>(shown.words[i].span);
+        if (s >= out.size()) continue;
+        const Box& b = boxes[i];
+        Box& c = out[s];
+        if (!started[s]) {
+            started[s] = true;
+            c = b;
+            continue;
+        }
+        c.left = std::min(c.left, b.left);
+        c.right = std::max(c.right, b.right);
+        c.top = std::min(c.top, b.top);
+        c.bottom = std::max(c.bottom, b.bottom);
+    }
+    return out;
+}
 
 void CheckPage(const PageSpec& spec, const std::vector<HostWord>& words, const ShownPage& shown) {
     // The page-size DIV covers the page's device box.
@@ -384,7 +411,9 @@ void CheckPage(const PageSpec& spec, const std::vector<HostWord>& words, const S
 
     // Each span covers its words: it begins at its first word's left and top
     // and ends at its last word's right; its line does not wrap.
-    std::vector<Box> covered(shown.spans.size());
+    std::vector<Box> device;
+    for (const HostWord& w : words) device.push_back(w.box);
+    const std::vector<Box> covered = SpanExtents(shown, device);
     std::vector<bool> started(shown.spans.size(), false);
     for (size_t i = 0; i < words.size(); ++i) {
         const ShownWord& w = shown.words[i];
@@ -396,15 +425,9 @@ void CheckPage(const PageSpec& spec, const std::vector<HostWord>& words, const S
         const Box& span = shown.spans[w.span];
         if (!started[w.span]) {
             started[w.span] = true;
-            covered[w.span] = device;
             // The first word of a span is drawn where the PDF draws it.
             EXPECT_NEAR(w.box.left, device.left, 1.5);
         } else {
-            Box& c = covered[w.span];
-            c.left = std::min(c.left, device.left);
-            c.right = std::max(c.right, device.right);
-            c.top = std::min(c.top, device.top);
-            c.bottom = std::max(c.bottom, device.bottom);
             EXPECT_NEAR(w.box.top, shown.words[i - 1].box.top, 0.5 + 0.2 * (w.box.Height()))
                 << "a span's words stay on one line";
             EXPECT_GT(w.box.left, shown.words[i - 1].box.left) << "and in their order";
@@ -533,6 +556,127 @@ TEST_F(HtmlInBrowser, MarkupInAWordIsShownAsText) {
     const std::string html = fixture::ReadFile(dir + "/out/REPORT-0001.html");
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_EQ(html.find("<img"), std::string::npos);
+}
+
+// Every character that a word or a font name can bring into the markup or the
+// style sheet. The font names would open a CSS comment, a string or a
+// function that swallows the later rules, so that every span falls onto one
+// line; the words would be read as references or tags.
+TEST_F(HtmlInBrowser, EntitiesAndFontNamesShowExactlyThePdfText) {
+    PageSpec page;
+    const std::vector<std::string> lines[] = {
+        {"gettimeofday(&timestamp)", "&lt;img/&gt;", "a&b", "&amp;", "&#160;", "<", ">"},
+        {"open/*comment", "quote'\"", "url(x)", "[brackets]", "semi;colon"},
+        {"after"},
+        {"later"},
+        {"last"},
+    };
+    const char* fonts[] = {"F1", "F2", "FX", "FY", "F3"};
+    double y = 720;
+    for (size_t i = 0; i < 5; ++i, y -= 30) {
+        std::string text;
+        for (const std::string& w : lines[i]) {
+            text += (text.empty() ? "" : " ") + w;
+            page.words.push_back({w, 12, "rgb(0, 0, 0)"});
+        }
+        page.content += std::string("BT /") + fonts[i] + " 12 Tf 72 " + std::to_string(static_cast<int>(y)) +
+                        " Td " + fixture::PdfString(text) + " Tj ET\n";
+    }
+    page.resources =
+        "<< /Font << /FX << /Type /Font /Subtype /Type1 /BaseFont /Open#2F#2A /Encoding /WinAnsiEncoding >>"
+        " /FY << /Type /Font /Subtype /Type1 /BaseFont /Evil#28#5B#27url#28x#22#7D >> >> >>";
+    Export({page});
+    if (HasFatalFailure()) return;
+    const std::vector<std::vector<HostWord>> words = HostWords(pdfPath, 1);
+    ShownPage shown = Show(1);
+    CheckPage(page, words[0], shown);
+    EXPECT_EQ(shown.scripts, std::vector<std::string>{"orvane-probe"});
+    // Each line keeps a span of its own, at its own top.
+    ASSERT_EQ(shown.spans.size(), 5u);
+    for (size_t i = 1; i < shown.spans.size(); ++i)
+        EXPECT_GT(shown.spans[i].top, shown.spans[i - 1].bottom) << "span " << i;
+    const std::string html = fixture::ReadFile(dir + "/out/REPORT-0001.html");
+    const std::string sheet = html.substr(0, html.find("</STYLE>"));
+    for (const char* bad : {"/*", "url(", "[", "\""})
+        EXPECT_EQ(sheet.find(bad, sheet.find("BODY")), std::string::npos) << bad;
+}
+
+// Lines of running text in the standard families, at several sizes.
+std::vector<PageSpec> FamilyPages() {
+    const char* sentences[] = {
+        "The quick brown fox jumps over the lazy dog while seven wizards quietly hex",
+        "Pack my box with five dozen liquor jugs and judge them by their weight",
+        "Sphinx of black quartz judge my vow as the jury returns with a verdict",
+        "How vexingly quick daft zebras jump across the wide open field at noon",
+    };
+    const char* fonts[] = {"F1", "F2", "F3", "F4", "F5"};
+    const int sizes[] = {9, 10, 12, 14};
+    std::vector<PageSpec> pages(2);
+    for (size_t f = 0; f < 5; ++f) {
+        PageSpec& page = pages[f % 2];
+        double y = 740 - 130.0 * static_cast<double>(f / 2);
+        for (size_t k = 0; k < 4; ++k, y -= 28) {
+            page.content += std::string("BT /") + fonts[f] + " " + std::to_string(sizes[k]) + " Tf 40 " +
+                            std::to_string(static_cast<int>(y)) + " Td " +
+                            fixture::PdfString(std::string(sentences[k]).substr(0, f == 2 ? 50 : 100)) +
+                            " Tj ET\n";
+        }
+    }
+    return pages;
+}
+
+// Whether fontconfig has faces metric-compatible with Helvetica, Times and
+// Courier, which scripts/install-deps.sh installs with the browser.
+bool HaveMetricFonts() {
+    for (const char* families : {"Liberation Sans|Nimbus Sans", "Liberation Serif|Nimbus Roman",
+                                 "Liberation Mono|Nimbus Mono"}) {
+        const std::string command =
+            std::string("fc-list : family 2>/dev/null | grep -qiE '") + families + "'";
+        if (std::system(command.c_str()) != 0) return false;
+    }
+    return true;
+}
+
+// The spans take their words' width in the browser: the style names a family
+// the browser has (or a metric-compatible one), with its weight and slant.
+TEST_F(HtmlInBrowser, SpansAreAsWideAsTheirWordsInTheCommonFamilies) {
+    if (!HaveMetricFonts()) {
+        const char* wanted = std::getenv("ORVANE_BROWSER_TESTS");
+        if (wanted && std::string(wanted) == "1")
+            FAIL() << "ORVANE_BROWSER_TESTS=1 but the metric-compatible fonts are not installed";
+        GTEST_SKIP() << "no fonts metric-compatible with Helvetica, Times and Courier "
+                        "(ORVANE_BROWSER_TESTS=1 scripts/install-deps.sh installs them)";
+    }
+    const std::vector<PageSpec> pages = FamilyPages();
+    Export(pages);
+    if (HasFatalFailure()) return;
+    const std::vector<std::vector<HostWord>> words = HostWords(pdfPath, static_cast<int>(pages.size()));
+    int spans = 0, close = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        ShownPage shown = Show(static_cast<int>(p + 1));
+        ASSERT_EQ(shown.words.size(), words[p].size());
+        // A span's box is as wide as its position rule says: what counts is
+        // how far its words' text reaches.
+        std::vector<Box> device, text;
+        for (size_t i = 0; i < words[p].size(); ++i) {
+            device.push_back(words[p][i].box);
+            text.push_back(shown.words[i].box);
+        }
+        const std::vector<Box> covered = SpanExtents(shown, device), drawn = SpanExtents(shown, text);
+        for (size_t s = 0; s < shown.spans.size(); ++s) {
+            const double pdf = covered[s].right - covered[s].left;
+            const double browser = drawn[s].right - drawn[s].left;
+            ++spans;
+            if (std::fabs(browser - pdf) <= 0.1 * pdf)
+                ++close;
+            else
+                std::cout << "page " << p + 1 << " span " << s << ": " << browser << " px in the browser, " << pdf
+                          << " px in the PDF\n";
+        }
+    }
+    std::cout << close << " of " << spans << " spans within 10 % of their words' width\n";
+    ASSERT_GT(spans, 0);
+    EXPECT_GE(close * 10, spans * 9) << close << " of " << spans << " spans within 10 %";
 }
 
 // Pictures: a page of vector drawing beside its text. Every IMG loads, is as

@@ -163,6 +163,97 @@ TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
     }
 }
 
+TEST_F(Graphics, FilledRectanglesAtMostTwoPixelsThickAreRules) {
+    // Spreadsheets draw their grid lines so; a page-tall one used to become a
+    // picture that swallowed the whole table.
+    struct Case {
+        const char* what;
+        double x, y, w, h;
+        std::vector<std::string> rules;
+        bool region;
+    } cases[] = {
+        {"one pixel high", 100, 500, 200, 1, {HRule(291, 100, 200, 1)}, false},
+        {"two pixels high", 100, 500, 200, 2, {HRule(290, 100, 200, 2)}, false},
+        {"drawn with a negative height", 100, 500, 200, -2, {HRule(292, 100, 200, 2)}, false},
+        {"no height at all", 100, 500, 200, 0, {HRule(292, 100, 200, 1)}, false},
+        {"page-tall and two wide", 300, 0, 2, 792, {VRule(0, 300, 792, 2)}, false},
+        {"three pixels high stays a picture", 100, 500, 200, 3, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewPage();
+        C().elements.clear();
+        Element& e = Path();
+        Rect(e, c.x, c.y, c.w, c.h);
+        e.bbox = UserRect(10, 10, 300, 60);
+        Collect();
+        EXPECT_EQ(Rules(), c.rules);
+        EXPECT_EQ(Regions(), c.region ? std::vector<std::string>{"10,732,300,782"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(Graphics, FormsImagesAndShadingsAreRegionsLikePaths) {
+    // Content order: a figure (form XObject), a photo, a shading, then kinds
+    // that paint nothing of their own here; the photo encloses a word.
+    struct {
+        ASInt32 type;
+        double left, bottom, right, top;
+    } elements[] = {
+        {kPDEForm, 100, 500, 300, 700},  {kPDEImage, 50, 50, 250, 250},  {kPDEShading, 400, 100, 500, 150},
+        {kPDEPS, 0, 0, 600, 700},        {kPDEContainer, 0, 0, 600, 700}, {kPDEClip, 0, 0, 600, 700},
+    };
+    for (const auto& el : elements) {
+        C().elements.emplace_back();
+        C().elements.back().type = el.type;
+        C().elements.back().bbox = UserRect(el.left, el.bottom, el.right, el.top);
+    }
+    AddWord(page, MakeWord("photo", AVRect{100, 600, 140, 612}));
+    Collect();
+    EXPECT_TRUE(Rules().empty());
+    EXPECT_EQ(Regions(), (std::vector<std::string>{"100,92,300,292", "400,642,500,692"}));
+}
+
+TEST_F(Graphics, RulesAreClippedToThePage) {
+    // The page's device box is 0,0 to 612,792; user y 792 is device y 0.
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        std::vector<std::string> rules;
+    } cases[] = {
+        {"inside", 100, 500, 300, 500, {HRule(292, 100, 200, 1)}},
+        {"running off the right", 500, 500, 700, 500, {HRule(292, 500, 112, 1)}},
+        {"running off both sides", -50, 500, 700, 500, {HRule(292, 0, 612, 1)}},
+        {"a crop mark left of the page", -40, 500, -10, 500, {}},
+        {"a crop mark below the page", 100, -20, 200, -20, {}},
+        {"vertical, from above the page", 72, 700, 72, 900, {VRule(0, 72, 92, 1)}},
+        {"vertical, right of the page", 650, 100, 650, 400, {}},
+        {"vertical, wholly above the page", 72, 800, 72, 900, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewPage();
+        page->m_deviceBox = AVRect{0, 0, 612, 792};
+        C().elements.clear();
+        Element& e = Path();
+        MoveTo(e, c.x1, c.y1);
+        LineTo(e, c.x2, c.y2);
+        Collect();
+        EXPECT_EQ(Rules(), c.rules);
+    }
+}
+
+TEST_F(Graphics, RegionsAreClippedToThePage) {
+    // A photo that bleeds off the bottom left corner, and one wholly off the page.
+    page->m_deviceBox = AVRect{0, 0, 612, 792};
+    for (const ASFixedRect& box : {UserRect(-50, -50, 100, 100), UserRect(700, 0, 800, 100)}) {
+        C().elements.emplace_back();
+        C().elements.back().type = kPDEImage;
+        C().elements.back().bbox = box;
+    }
+    Collect();
+    EXPECT_EQ(Regions(), std::vector<std::string>{"0,692,100,792"});
+}
+
 TEST_F(Graphics, RectangleCornerIsTheNextSegmentsStart) {
     Element& e = Path();
     Rect(e, 10, 10, 100, 50);

@@ -73,10 +73,10 @@ TEST_F(HtmlDocument, PageWithWords) {
     const std::string expected =
         "<HTML>\r\n<HEAD>\r\n<TITLE>05</TITLE>\r\n</HEAD>\r\n\r\n<STYLE TYPE=\"text/css\">\r\n"
         ".pagesize{position:absolute;top:0px;left:0px;height:792px;width:612px;}\r\n"
-        "BODY{font-style:normal;font-size:12px;font-face:Helvetica;color:#000000}\r\n"
+        "BODY{font-style:normal;font-weight:normal;font-size:12px;font-family:'Helvetica',sans-serif;color:#000000}\r\n"
         "\r\n"
-        ".wordfont0{font-style:normal;font-size:12px;font-face:Helvetica;color:#000000}\r\n"
-        ".wordfont1{font-style:Bold;font-size:14px;font-face:Arial;color:#000000}\r\n"
+        ".wordfont0{font-style:normal;font-weight:normal;font-size:12px;font-family:'Helvetica',sans-serif;color:#000000}\r\n"
+        ".wordfont1{font-style:normal;font-weight:bold;font-size:14px;font-family:'Arial',sans-serif;color:#000000}\r\n"
         "\r\n\r\n"
         "\r\n\r\n"
         ".ps0{position:absolute;top:50px;left:72px;width:78px;}\r\n"
@@ -147,7 +147,7 @@ TEST_F(HtmlDocument, WordTextAndFontNamesCannotInjectMarkup) {
     page->BuildSpans();
     std::string html = Write();
     EXPECT_NE(html.find("<NOBR>&lt;script&gt;alert(1)&lt;/script&gt;</NOBR>"), std::string::npos);
-    EXPECT_NE(html.find("<NOBR>&lt</NOBR>"), std::string::npos);
+    EXPECT_NE(html.find("<NOBR>&lt;</NOBR>"), std::string::npos);
     std::transform(html.begin(), html.end(), html.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("</script"), std::string::npos);

@@ -46,7 +46,16 @@ const char* const kContent =
     // A filled rectangle: a picture region.
     "0.5 g 350 300 100 50 re f\n"
     // A stroked curve: a picture region too.
-    "0 G 1 w 400 150 m 400 200 500 200 500 150 c S\n";
+    "0 G 1 w 400 150 m 400 200 500 200 500 150 c S\n"
+    // A grid line drawn as a filled rectangle one point high: a rule.
+    "0 g 72 100 400 1 re f\n"
+    // A photo and a shading: picture regions by the areas they paint.
+    "q 80 0 0 40 450 540 cm BI /W 2 /H 2 /CS /G /BPC 8 /F /AHx ID 00ffff00> EI Q\n"
+    "q 20 20 100 60 re W n /Sh1 sh Q\n";
+
+const char* const kResources =
+    "<< /Shading << /Sh1 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 612 0]"
+    " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>";
 
 class HtmlOverHost : public ::testing::Test {
 protected:
@@ -60,6 +69,7 @@ protected:
         fixture::Pdf pdf;
         fixture::Page page;
         page.content = kContent;
+        page.resources = kResources;
         pdf.pages.push_back(page);
         fixture::WritePdf(pdf, dir + "/graphics.pdf");
         const orvane::host::OpenResult opened = orvane::host::OpenDocument(dir + "/graphics.pdf");
@@ -96,18 +106,24 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
         HRule(192, 72, 228, 2),
         HRule(292, 100, 100, 1),
         VRule(292, 200, 100, 1),
+        HRule(691, 72, 400, 1),
     };
     std::vector<std::string> gotRules;
     for (int i = 0; i < page->m_divs->GetCount(); ++i)
         gotRules.emplace_back(static_cast<pdfimage*>(page->m_divs->GetAt(i))->m_html);
     EXPECT_EQ(gotRules, rules);
 
-    // The filled rectangle and the curve stay as regions, in content order;
-    // the highlight around the words and the underline are gone.
-    ASSERT_EQ(page->m_regions->GetSize(), 2);
+    // The filled rectangle, the curve, the photo and the shading stay as
+    // regions, in content order; the highlight around the words and the
+    // underline are gone.
+    ASSERT_EQ(page->m_regions->GetSize(), 4);
     const AVRect rect = *static_cast<AVRect*>(page->m_regions->GetAt(0));
     const AVRect curve = *static_cast<AVRect*>(page->m_regions->GetAt(1));
+    const AVRect photo = *static_cast<AVRect*>(page->m_regions->GetAt(2));
+    const AVRect shading = *static_cast<AVRect*>(page->m_regions->GetAt(3));
     EXPECT_EQ(Box(rect), "350,442,450,492");
+    EXPECT_EQ(Box(photo), "450,212,530,252");
+    EXPECT_EQ(Box(shading), "20,712,120,772");
     // The curve's box holds the curve and half its pen on every side; how
     // tight it is around the bulge is the host's matter.
     EXPECT_NEAR(curve.left, 400, 1);
@@ -119,7 +135,7 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
     page->BuildSpans();
     ASSERT_EQ(page->m_styles->GetCount(), 1);
     // 12 points at 65536/51000 pixels per point.
-    const std::string rule = "{font-style:normal;font-size:15px;font-face:Helvetica;color:#000000}";
+    const std::string rule = "{font-style:normal;font-weight:normal;font-size:15px;font-family:'Helvetica',sans-serif;color:#000000}";
     EXPECT_STREQ(static_cast<wordstyle*>(page->m_styles->GetAt(0))->m_rule, rule.c_str());
     ASSERT_EQ(page->m_spans->GetCount(), 1);
     const std::string spanCss = ".ps0{position:absolute;top:" + std::to_string(first.top) +
@@ -136,11 +152,11 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
         "BODY" + rule, "",
         ".wordfont0" + rule,
         "", "",
-        "", "", "",   // one empty entry per rule
+        "", "", "", "",   // one empty entry per rule
         "", "",
         spanCss,
         "</STYLE>", "", "<BODY>", "", "<DIV CLASS=\"pagesize\"></DIV>",
-        rules[0], rules[1], rules[2],
+        rules[0], rules[1], rules[2], rules[3],
         "", "",
         "<SPAN CLASS=\"ps0\"><NOBR>Hello world</NOBR></SPAN>",
         "</BODY>", "</HTML>",
@@ -149,9 +165,11 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
 
     // The regions as the picture step merges them: apart, the lowest first.
     MergeRegions(page->m_regions);
-    ASSERT_EQ(page->m_regions->GetSize(), 2);
-    EXPECT_EQ(Box(*static_cast<AVRect*>(page->m_regions->GetAt(0))), Box(curve));
-    EXPECT_EQ(Box(*static_cast<AVRect*>(page->m_regions->GetAt(1))), Box(rect));
+    ASSERT_EQ(page->m_regions->GetSize(), 4);
+    EXPECT_EQ(Box(*static_cast<AVRect*>(page->m_regions->GetAt(0))), Box(shading));
+    EXPECT_EQ(Box(*static_cast<AVRect*>(page->m_regions->GetAt(1))), Box(curve));
+    EXPECT_EQ(Box(*static_cast<AVRect*>(page->m_regions->GetAt(2))), Box(rect));
+    EXPECT_EQ(Box(*static_cast<AVRect*>(page->m_regions->GetAt(3))), Box(photo));
 
     delete page;
     PDPageRelease(pdPage);

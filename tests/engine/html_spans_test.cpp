@@ -38,59 +38,88 @@ protected:
 
 };
 
-TEST(HtmlStyleRule, FontStyleAndFaceFromTheFontName) {
+TEST(HtmlStyleRule, BrowserFaceFromTheFontName) {
+    // The family a browser can find (no subset tag, no style suffix, words
+    // apart), weight and slant as CSS knows them, and a generic family.
     struct Case {
         const char* font;
         const char* style;
-        const char* face;
+        const char* weight;
+        const char* family;
     } cases[] = {
-        {"Arial,Bold", "Bold", "Arial"},
-        {"Arial,BoldItalic", "Bold", "Arial"},
-        {"Times-Italic", "Italic", "Times"},
-        {"Arial,Italic", "Italic", "Arial"},
-        {"Times-BoldItalic", "Bold", "Times"},
-        {"Helvetica-Narrow", "normal", "Helvetica Narrow"},
-        {"Arial,Narrow-Thin", "normal", "Arial Narrow-Thin"},
-        // A name that begins with "Bold" and holds no other "Bold" is not bold.
-        {"BoldFace", "normal", "BoldFace"},
-        {"BoldFace-Italic", "Italic", "BoldFace"},
-        {"Courier", "normal", "Courier"},
-        {"MyBold", "Bold", "MyBold"},
-        // A comma or hyphen that comes first is not found either, even when
-        // another follows.
-        {",Thin", "normal", ",Thin"},
-        {"-Thin-Wide", "normal", "-Thin-Wide"},
+        {"Arial,Bold", "normal", "bold", "'Arial',sans-serif"},
+        {"Arial,BoldItalic", "italic", "bold", "'Arial',sans-serif"},
+        {"Arial-BoldItalicMT", "italic", "bold", "'Arial',sans-serif"},
+        {"Times-Italic", "italic", "normal", "'Times',serif"},
+        {"Times-Roman", "normal", "normal", "'Times',serif"},
+        {"Helvetica-BoldOblique", "italic", "bold", "'Helvetica',sans-serif"},
+        {"TimesNewRomanPS-BoldMT", "normal", "bold", "'Times New Roman','TimesNewRoman',serif"},
+        {"TimesNewRomanPSMT", "normal", "normal", "'Times New Roman','TimesNewRoman',serif"},
+        {"ArialMT", "normal", "normal", "'Arial',sans-serif"},
+        {"CourierNewPS-ItalicMT", "italic", "normal", "'Courier New','CourierNew',monospace"},
+        {"ABCDEF+DejaVuSansMono-Bold", "normal", "bold", "'DejaVu Sans Mono','DejaVuSansMono',monospace"},
+        {"MinionPro-It", "italic", "normal", "'Minion Pro','MinionPro',serif"},
+        {"PTSerif-Regular", "normal", "normal", "'PT Serif','PTSerif',serif"},
+        {"SegoeUI-Semibold", "normal", "bold", "'Segoe UI','SegoeUI',sans-serif"},
+        {"CMR10", "normal", "normal", "'CMR10',serif"},
+        {"CMBX12", "normal", "bold", "'CMBX12',serif"},
+        {"CMTI10", "italic", "normal", "'CMTI10',serif"},
+        {"CMTT10", "normal", "normal", "'CMTT10',monospace"},
+        {"Helvetica-Narrow", "normal", "normal", "'Helvetica',sans-serif"},
+        {"Courier", "normal", "normal", "'Courier',monospace"},
+        // A style word that opens the name is part of the family.
+        {"BoldFace", "normal", "normal", "'Bold Face','BoldFace',serif"},
+        {"BoldFace-Italic", "italic", "normal", "'Bold Face','BoldFace',serif"},
+        {"MyBold", "normal", "bold", "'My',serif"},
+        // A comma or hyphen that comes first cuts nothing.
+        {",Thin", "normal", "normal", "'Thin',serif"},
+        {"-Thin-Wide", "normal", "normal", "'Thin-Wide',serif"},
+        // Nothing left of the name: the generic family alone.
+        {"+++", "normal", "normal", "serif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
-        const std::string expected = std::string("{font-style:") + c.style + ";font-size:12px;font-face:" + c.face +
-                                     ";color:#000000}";
+        const std::string expected = std::string("{font-style:") + c.style + ";font-weight:" + c.weight +
+                                     ";font-size:12px;font-family:" + c.family + ";color:#000000}";
         EXPECT_EQ(std::string(BuildStyleRule(c.font, 12, "#000000")), expected);
     }
 }
 
-TEST(HtmlStyleRule, FaceCannotEndTheDeclarationRuleOrStyleElement) {
-    EXPECT_EQ(std::string(BuildStyleRule("Evil}</STYLE><script>", 9, "#ff0000")),
-              "{font-style:normal;font-size:9px;font-face:Evil__/STYLE__script_;color:#ff0000}");
-    EXPECT_EQ(std::string(BuildStyleRule("A;b\"c\\d{e\x01\x7F", 9, "#000000")),
-              "{font-style:normal;font-size:9px;font-face:A_b_c_d_e__;color:#000000}");
-    // The face of a bold name is cut at the comma before the check.
-    EXPECT_EQ(std::string(BuildStyleRule("X<y,Bold", 9, "#000000")),
-              "{font-style:Bold;font-size:9px;font-face:X_y;color:#000000}");
+TEST(HtmlStyleRule, FamilyKeepsOnlyWhatAFamilyNameNeeds) {
+    // Each could end the declaration, the rule or the STYLE element, open a
+    // comment or a string, or call a function.
+    struct Case {
+        const char* font;
+        const char* family;
+    } cases[] = {
+        {"Evil}</STYLE><script>", "'Evil STYL Escript','EvilSTYLEscript',serif"},
+        {"Open/*", "'Open',serif"},
+        {"A;b\"c\\d{e\x01\x7F", "'Abcde',serif"},
+        {"F(x)[y]'z'", "'Fxyz',serif"},
+        {"url(http://x)", "'urlhttpx',serif"},
+        {"Na me_1", "'Na me_1',serif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const std::string rule = BuildStyleRule(c.font, 9, "#ff0000").operator const char*();
+        EXPECT_EQ(rule, std::string("{font-style:normal;font-weight:normal;font-size:9px;font-family:") + c.family +
+                            ";color:#ff0000}");
+    }
 }
 
 TEST(HtmlStyleRule, DoubleByteNamesAreSearchedAndCleanedByCharacter) {
     ASSERT_TRUE(orvane::win32::SetSystemCodePage(932));
     // 0x95 0x5C is one Shift-JIS character whose second byte is a backslash:
     // the character goes as a whole. "Bold" inside a double-byte character
-    // (0x81 'B') is not found.
+    // (0x81 'B') is not found, nor cut off as a style suffix.
     const std::string sjis = BuildStyleRule("X\x95\x5CY", 9, "#000000").operator const char*();
     const std::string notBold = BuildStyleRule("A\x81" "Bold", 9, "#000000").operator const char*();
     const std::string hyphen = BuildStyleRule("A\x81-B-C", 9, "#000000").operator const char*();
     ASSERT_TRUE(orvane::win32::SetSystemCodePage(1252));
-    EXPECT_EQ(sjis, "{font-style:normal;font-size:9px;font-face:X__Y;color:#000000}");
-    EXPECT_EQ(notBold, "{font-style:normal;font-size:9px;font-face:A\x81" "Bold;color:#000000}");
-    EXPECT_EQ(hyphen, "{font-style:normal;font-size:9px;font-face:A\x81-B C;color:#000000}");
+    const std::string head = "{font-style:normal;font-weight:normal;font-size:9px;font-family:";
+    EXPECT_EQ(sjis, head + "'XY',serif;color:#000000}");
+    EXPECT_EQ(notBold, head + "'A\x81" "Bold',serif;color:#000000}");
+    EXPECT_EQ(hyphen, head + "'A\x81-B',serif;color:#000000}");
 }
 
 TEST_F(HtmlSpans, ColourText) {
@@ -127,11 +156,13 @@ TEST(HtmlEscapeWord, WholeWordsAndMarkupInsideWords) {
         const char* text;
         const char* html;
     } cases[] = {
-        {"<", "&lt"},
-        {">", "&gt"},
+        {"<", "&lt;"},
+        {">", "&gt;"},
         {"\x7F", "\xA1\xA4"},
-        {"&", "&"},
-        {"a&b", "a&b"},
+        {"&", "&amp;"},
+        {"a&b", "a&amp;b"},
+        {"gettimeofday(&timestamp", "gettimeofday(&amp;timestamp"},
+        {"&lt;img/&gt;", "&amp;lt;img/&amp;gt;"},
         {"a<b", "a&lt;b"},
         {"<<", "&lt;&lt;"},
         {"x>", "x&gt;"},
@@ -159,7 +190,8 @@ TEST_F(HtmlSpans, RegisterCountsEqualRulesAndAppendsNewOnes) {
     EXPECT_EQ(Style(0)->m_count, 3);
     EXPECT_EQ(Style(1)->m_count, 2);
     EXPECT_EQ(Style(2)->m_count, 1);
-    EXPECT_STREQ(Style(0)->m_rule, "{font-style:Bold;font-size:12px;font-face:Arial;color:#000000}");
+    EXPECT_STREQ(Style(0)->m_rule,
+                 "{font-style:normal;font-weight:bold;font-size:12px;font-family:'Arial',sans-serif;color:#000000}");
 }
 
 TEST_F(HtmlSpans, BodyStyleIsTheMostUsedAndTheFirstOnATie) {
@@ -207,16 +239,19 @@ TEST_F(HtmlSpans, JoiningAndSeparators) {
         int left, right, bottom;   // of the second word; the first is 100..140 on bottom 62
         std::vector<std::string> spans;
     } cases[] = {
-        {141, 170, 62, {"ab"}},            // gap 1
+        {141, 170, 62, {"a&#160;b"}},      // gap 1: apart, however close
         {142, 170, 62, {"a b"}},           // gap 2
         {151, 170, 62, {"a b"}},           // gap 11
         {152, 170, 62, {"a&#160b"}},       // gap 12
         {158, 170, 62, {"a&#160b"}},       // gap 18 still joins
         {159, 170, 62, {"a", "b"}},        // gap 19 opens a new span
-        {140, 170, 62, {"ab"}},            // left on the previous right
-        {100, 170, 62, {"ab"}},            // left on the previous left
+        {140, 170, 62, {"ab"}},            // left on the previous right: touching
+        {100, 170, 62, {"a", "b"}},        // text drawn twice lies over the first span
         {150, 140, 62, {"ab"}},            // right on the previous right, whatever the gap
-        {10, 40, 62, {"ab"}},              // far left of the previous word joins
+        {139, 170, 62, {"a&#160;b"}},      // overlapping by one pixel
+        {138, 170, 62, {"a&#160;b"}},      // by two: still the same run
+        {137, 170, 62, {"a", "b"}},        // by three: a span of its own
+        {10, 40, 62, {"a", "b"}},          // far left of the previous word: no backward span
         {140, 170, 63, {"a", "b"}},        // another bottom, touching
         {140, 170, 61, {"a", "b"}},
     };
@@ -230,25 +265,30 @@ TEST_F(HtmlSpans, JoiningAndSeparators) {
     }
 }
 
-TEST_F(HtmlSpans, WideGapBeforeANumberEndsItsReference) {
+TEST_F(HtmlSpans, WideGapBeforeANumberOrSemicolonEndsItsReference) {
     Word("Total", 100, 140, 62);
     Word("2021", 152, 180, 62);
     Word("x", 192, 200, 62);
     Word("7", 203, 210, 62);
+    Word(";y", 222, 230, 62);
     page->BuildSpans();
-    EXPECT_EQ(SpanTexts(), std::vector<std::string>{"Total&#160;2021&#160x 7"});
+    EXPECT_EQ(SpanTexts(), std::vector<std::string>{"Total&#160;2021&#160x 7&#160;;y"});
 }
 
 TEST_F(HtmlSpans, SpanPositionRulesNumberTheSpansAndMeasureFirstLeftToLastRight) {
-    Word("one", 100, 130, 62);
-    Word("two", 10, 40, 62);      // joins, left of the previous word
+    // A table of contents that draws the page number before its title: the
+    // title begins far left of the number's right end.
+    Word("2", 656, 664, 62);
+    Word("Table", 232, 260, 62);
+    Word("of", 265, 275, 62);
     Word("three", 300, 340, 80);
     Word("four", 345, 360, 80);
     page->BuildSpans();
-    ASSERT_EQ(page->m_spans->GetCount(), 2);
-    EXPECT_EQ(Css(0), ".ps0{position:absolute;top:50px;left:100px;width:-60px;}");
-    EXPECT_EQ(Css(1), ".ps1{position:absolute;top:68px;left:300px;width:60px;}");
-    EXPECT_EQ(SpanTexts()[1], "three four");
+    ASSERT_EQ(page->m_spans->GetCount(), 3);
+    EXPECT_EQ(Css(0), ".ps0{position:absolute;top:50px;left:656px;width:8px;}");
+    EXPECT_EQ(Css(1), ".ps1{position:absolute;top:50px;left:232px;width:43px;}");
+    EXPECT_EQ(Css(2), ".ps2{position:absolute;top:68px;left:300px;width:60px;}");
+    EXPECT_EQ(SpanTexts(), (std::vector<std::string>{"2", "Table of", "three four"}));
 }
 
 TEST_F(HtmlSpans, StyleTagsFollowTheStateTable) {
@@ -318,7 +358,8 @@ TEST_F(HtmlSpans, WordsThatDifferOnlyInColourHaveTwoStyles) {
     red->SetColor(&c);
     page->BuildSpans();
     ASSERT_EQ(page->m_styles->GetCount(), 2);
-    EXPECT_STREQ(Style(1)->m_rule, "{font-style:normal;font-size:12px;font-face:Helvetica;color:#ff0000}");
+    EXPECT_STREQ(Style(1)->m_rule,
+                 "{font-style:normal;font-weight:normal;font-size:12px;font-family:'Helvetica',sans-serif;color:#ff0000}");
     EXPECT_EQ(SpanTexts()[0], "x<SPAN CLASS=\"wordfont1\"> y  </SPAN>");
 }
 
@@ -326,7 +367,8 @@ TEST_F(HtmlSpans, FontNameOfTheWordIsNotChanged) {
     pdfwordstr* w = Word("x", 100, 110, 62, "Arial,Narrow");
     page->BuildSpans();
     EXPECT_STREQ(w->m_fontName, "Arial,Narrow");
-    EXPECT_STREQ(Style(0)->m_rule, "{font-style:normal;font-size:12px;font-face:Arial Narrow;color:#000000}");
+    EXPECT_STREQ(Style(0)->m_rule,
+                 "{font-style:normal;font-weight:normal;font-size:12px;font-family:'Arial',sans-serif;color:#000000}");
 }
 
 TEST_F(HtmlSpans, DumpWordsWritesFourLinesPerWord) {

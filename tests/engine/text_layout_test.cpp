@@ -114,8 +114,9 @@ TEST_F(TextLayout, GapsBetweenWordsOfALine) {
         const char* line;
         const char* probe;
     } cases[] = {
-        {-3, "asecond", "overlap"},
-        {1, "asecond", "one pixel joins"},
+        // Words the host gives apart stay apart, however close.
+        {-3, "a second", "overlap"},
+        {1, "a second", "one pixel"},
         {2, "a second", "two pixels"},
         {6, "a second", "six pixels"},
         {7, "a second", "seven pixels: one column"},
@@ -153,11 +154,16 @@ TEST_F(TextLayout, SameLeftSameRightOrTouchingJoinWithoutSpace) {
     }
 }
 
-TEST_F(TextLayout, LineAlreadyAtTheColumnAddsNoSpace) {
-    // "abcdefghij" is 10 bytes; the far word's left 62 is column 10.
+TEST_F(TextLayout, LineAlreadyAtTheColumnStillGetsOneSpace) {
+    // "abcdefghij" is 10 bytes; the far word's left 62 is column 10, and
+    // 17 is column 2: small type runs past the columns.
     Page({{"abcdefghij", 0, 100, 30, 112, 15}, {"far", 62, 100, 80, 112, 15}});
     m_page->BuildTextLines();
-    EXPECT_EQ(Lines()[2], "abcdefghijfar");
+    EXPECT_EQ(Lines()[2], "abcdefghij far");
+    delete m_page;
+    Page({{"name", 0, 100, 14, 112, 8}, {"import", 15, 100, 40, 112, 8}, {"not", 55, 100, 70, 112, 8}});
+    m_page->BuildTextLines();
+    EXPECT_EQ(Lines()[2], "name import not");
 }
 
 TEST_F(TextLayout, NegativeLeftGivesNoLeadingSpaces) {

@@ -19,8 +19,8 @@ CommandLine Parse(std::vector<std::string> args) {
 TEST(CommandLine, EveryOptionIsStored) {
     CommandLine cl = Parse({"-f", "html", "--pages=2-5", "--current-page", "3", "-o", "out.html",
                             "--view-width", "800", "--password", "pw", "--codepage=936",
-                            "--screen", "800x600x16", "--plugins", "/opt/p", "-q", "--about",
-                            "--jobs", "3", "doc.pdf"});
+                            "--screen", "800x600x16", "--plugins", "/opt/p", "-q", "--jobs", "3",
+                            "doc.pdf"});
     EXPECT_EQ(cl.format, "html");
     EXPECT_EQ(cl.pages, PageRangeKind::Span);
     EXPECT_EQ(cl.firstPage, 2);
@@ -37,9 +37,37 @@ TEST(CommandLine, EveryOptionIsStored) {
     EXPECT_EQ(cl.screenBitsPerPixel, 16);
     EXPECT_EQ(cl.pluginDir, "/opt/p");
     EXPECT_TRUE(cl.quiet);
-    EXPECT_TRUE(cl.about);
+    EXPECT_FALSE(cl.about);
     EXPECT_EQ(cl.jobs, 3);
     EXPECT_EQ(cl.file, "doc.pdf");
+}
+
+// The About item needs no document, and nothing of a conversion goes with it.
+TEST(CommandLine, AboutTakesNoConversionOptions) {
+    CommandLine cl = Parse({"--about"});
+    EXPECT_TRUE(cl.about);
+    EXPECT_EQ(cl.file, "");
+    cl = Parse({"--about", "-q", "--current-page", "2", "doc.pdf"});
+    EXPECT_TRUE(cl.about);
+    EXPECT_EQ(cl.file, "doc.pdf");
+    struct Case {
+        std::vector<std::string> args;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {{"--about", "-f", "text"}, "--format has no use"},
+        {{"-fhtml", "--about", "doc.pdf"}, "--format has no use"},
+        {{"--about", "-p", "all"}, "--pages has no use"},
+        {{"--pages=2", "--about"}, "--pages has no use"},
+        {{"--about", "-o", "a.txt", "doc.pdf"}, "--output has no use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        CommandLine refused;
+        std::string error = ParseCommandLine(c.args, &refused);
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("--about converts nothing: ", 0), 0u) << error;
+    }
 }
 
 TEST(CommandLine, DefaultsAndShortForms) {

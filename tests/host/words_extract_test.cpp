@@ -159,6 +159,19 @@ TEST_F(WordsExtract, WordsSplitAtBlanksLargeGapsAndLinesInContentOrder) {
                                                       "below", "invisible", "clipped"}));
 }
 
+TEST_F(WordsExtract, LetterSpacedTextSplitsWhereItsOwnGapsWiden) {
+    // Courier at 10 points with 3 points between letters: every letter lies
+    // 0.3 em from the next. Below, 1.5 points (0.15 em) with kerning of two
+    // thousandths either way around it, and a word gap made by positioning.
+    // Plain text on the line after keeps the fixed gap.
+    const PageWords words = Extract(
+        "BT /F3 10 Tf 3 Tc 72 700 Td (Crc result = 0;) Tj ET\n"
+        "BT /F1 10 Tf 1.5 Tc 72 680 Td [(si) 2 (gn) -2 (i) 2 (f) -2 (i) 2 (c) -2 (ant) -600 (digits)] TJ ET\n"
+        "BT /F1 10 Tf 72 660 Td [(A) -200 (B) (C)] TJ ET\n");
+    EXPECT_EQ(Texts(words),
+              (std::vector<std::string>{"Crc", "result", "=", "0;", "significant", "digits", "A", "BC"}));
+}
+
 TEST_F(WordsExtract, TextInTheSystemCodePage) {
     // WinAnsi bytes: e9 e-acute, 93/94 curly double quotes, 92 right single quote.
     // Symbol's a is alpha: no 1252 byte holds it. Code 173 is the fi ligature.

@@ -66,4 +66,53 @@ TEST_F(CodePage, ConversionsFollowTheCodePageInForce) {
     EXPECT_EQ(AnsiByteToUnicode(0x41), char32_t('A'));
 }
 
+TEST_F(CodePage, CharactersThePageLacksTakeTheirBestFitBeforeAQuestionMark) {
+    // Every accepted code page: a character it holds converts as itself, one
+    // it lacks to its look-alike, and only one without any to '?'.
+    struct Case {
+        UINT codePage;
+        char32_t ch;
+        const char* ansi;
+        const char* what;
+    } cases[] = {
+        {1252, 0x2212, "-", "minus sign"},
+        {1252, 0x2217, "*", "asterisk operator"},
+        {1252, 0x223C, "~", "tilde operator"},
+        {1252, 0x2009, " ", "thin space"},
+        {1252, 0x200A, " ", "hair space"},
+        {1252, 0x3000, " ", "ideographic space"},
+        {1252, 0x2010, "-", "hyphen"},
+        {1252, 0x2032, "'", "prime"},
+        {1252, 0xFF21, "A", "fullwidth A"},
+        {1252, 0x2022, "\x95", "bullet: held, so itself"},
+        {1252, 0x2219, "\xB7", "bullet operator: the middle dot"},
+        {1252, 0x0151, "o", "o with double acute: the letter without its accent"},
+        {1252, 0x0142, "l", "l with stroke"},
+        {1252, 0x4E01, "?", "a CJK character has no fit"},
+        {1252, 0x00DF, "\xDF", "sharp s is held"},
+        {1250, 0x0151, "\xF5", "held in Central European"},
+        {1250, 0x2212, "-", "minus sign"},
+        {1251, 0x00E9, "e", "e acute in Cyrillic"},
+        {1251, 0x2212, "-", "minus sign"},
+        {1253, 0x2217, "*", "asterisk operator in Greek"},
+        {1254, 0x223C, "~", "tilde operator in Turkish"},
+        {1255, 0x2009, " ", "thin space in Hebrew"},
+        {1256, 0x2010, "-", "hyphen in Arabic"},
+        {1257, 0x2212, "-", "minus sign in Baltic"},
+        {1258, 0x2217, "*", "asterisk operator in Vietnamese"},
+        {874, 0x2212, "-", "minus sign in Thai"},
+        {874, 0x00E9, "e", "e acute in Thai"},
+        {932, 0x2212, "\x81\x7C", "Shift-JIS holds the minus sign"},
+        {932, 0x2009, " ", "thin space in Shift-JIS"},
+        {936, 0x2217, "*", "asterisk operator in GBK"},
+        {949, 0x223C, "\xA1\xAD", "UHC holds the tilde operator"},
+        {950, 0x2009, " ", "thin space in Big5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.codePage << " " << c.what);
+        ASSERT_TRUE(SetSystemCodePage(c.codePage));
+        EXPECT_EQ(UnicodeCharToAnsi(c.ch), c.ansi);
+    }
+}
+
 }  // namespace

@@ -100,6 +100,16 @@ protected:
         EXPECT_TRUE(warnings.empty()) << warnings.front();
     }
 
+    // A fresh host with the plug-in loaded and its progress calls logged anew,
+    // for one case of a table.
+    void RestartHost() {
+        host::StopHost();
+        host::StartHost();
+        ASSERT_TRUE(host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)"));
+        LogProgressCalls();
+        g_log.calls.clear();
+    }
+
     // A document of `pages` pages, page n showing PageWords(n).
     AVDoc Open(int pages, int currentPage = 0, const std::string& name = "report.pdf",
                int permissions = -1) {
@@ -195,11 +205,7 @@ TEST_F(ExportCommandTest, PageRangesChooseThePagesAndDriveTheProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.probe);
-        host::StopHost();
-        host::StartHost();
-        ASSERT_TRUE(host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)"));
-        LogProgressCalls();
-        g_log.calls.clear();
+        RestartHost();
         Open(4, c.currentPage);
         std::remove((dir + "/out.txt").c_str());
         Run(c.answers);
@@ -400,6 +406,208 @@ TEST_F(ExportCommandTest, FailedAllocationsLeaveNothingAcquired) {
             EXPECT_EQ(chdir(dir.c_str()), 0);
         }
     }
+}
+
+
+// Without an active document window the item does nothing at all.
+TEST_F(ExportCommandTest, NoActiveDocumentWindowShowsAndAcquiresNothing) {
+    Open(2);
+    host::SetActiveDocument(nullptr);
+    long pathsBefore = host::OperationCalls("ASFileAcquirePathName");
+    Run(Answers(PageRangeKind::All));
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(g_log.calls.empty());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(host::OperationCalls("PDDocAcquirePage"), 0);
+    EXPECT_EQ(host::OperationCalls("ASFileAcquirePathName"), pathsBefore);
+    EXPECT_EQ(fixture::ReadFile(dir + "/out.txt"), "");
+}
+
+// Only a missing copy bit refuses the document; the other bits do not matter.
+TEST_F(ExportCommandTest, OnlyTheCopyPermissionIsAskedFor) {
+    struct Case {
+        const char* probe;
+        int permissions;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"copy only", 0x10, false},
+        {"all but copy", -1 & ~0x10, true},
+        {"all but print", -1 & ~0x04, false},
+        {"all but modify and annotate", -1 & ~0x08 & ~0x20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        RestartHost();
+        Open(1, 0, "perm.pdf", c.permissions);
+        std::remove((dir + "/out.txt").c_str());
+        Run(Answers(PageRangeKind::All));
+        if (c.refused) {
+            EXPECT_EQ(Alerts(), std::vector<std::string>{std::string("note: ") + kCopyProtected});
+            EXPECT_TRUE(dialogs.empty());
+        } else {
+            EXPECT_EQ(Alerts(), std::vector<std::string>{"note: OK"});
+            EXPECT_NE(fixture::ReadFile(dir + "/out.txt").find(PageWords(1)), std::string::npos);
+        }
+    }
+}
+
+// The name the save dialog offers, for a document path from the host of a
+// given length: never a path cut short, never an extension alone.
+TEST_F(ExportCommandTest, TheOfferedNameIsTheWholePathOrNothing) {
+    Open(1);
+    static const char* s_path = nullptr;
+    auto fakePath = [](ASFileSys, ASPathName, ASPathName) -> char* { return const_cast<char*>(s_path); };
+    // The host's table lives in writable memory; the plug-in calls through it.
+    void** support = const_cast<void**>(host::HostTable("AcroSupport")->procs);
+    void* real = support[ASFileSysDIPathFromPathSEL];
+    support[ASFileSysDIPathFromPathSEL] = reinterpret_cast<void*>(+fakePath);
+    // "/C/" becomes "C:\": the Windows path is as long as the host's text.
+    const std::string fits = "/C/" + std::string(88, 'f') + "/r.pdf";       // C:\...\R.TXT: 97
+    const std::string justFits = "/C/" + std::string(90, 'f') + "/r.pdf";   // 99; .HTML: 100
+    const std::string tooLong = "/C/" + std::string(94, 'f') + "/report.pdf";
+    struct Case {
+        const char* probe;
+        const char* path;
+        const char* form;
+        std::string offered;
+    };
+    const Case cases[] = {
+        {"no path text", nullptr, "Plain Text", ""},
+        {"an empty path text", "", "Plain Text", ""},
+        {"a path that fits", fits.c_str(), "Plain Text", "C:\\" + std::string(88, 'F') + "\\R.TXT"},
+        {"99 characters", justFits.c_str(), "Plain Text", "C:\\" + std::string(90, 'F') + "\\R.TXT"},
+        {"99 characters, the longer extension", justFits.c_str(), "HTML", ""},
+        {"a path too long", tooLong.c_str(), "Plain Text", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        s_path = c.path;
+        std::string offered = "(no save dialog)";
+        drv::Script script;
+        std::string form = c.form;
+        script.Then([form](HWND d) {
+            if (form != "Plain Text") {
+                EXPECT_TRUE(drv::ChooseComboItem(GetDlgItem(d, 1015), form));
+            }
+        });
+        script.Then([](HWND d) { EXPECT_TRUE(drv::ClickButton(d, "OK")); });
+        script.Then([&offered](HWND d) {
+            offered = drv::Text(GetWindow(drv::FindControl(d, "File name:", "Static"), GW_HWNDNEXT));
+        });
+        drv::SetAgent(script.AsAgent());
+        host::ChooseMenuItem(ORVANE_CONVERT_ITEM_NAME);
+        drv::SetAgent(nullptr);
+        EXPECT_EQ(offered, c.offered);
+    }
+    support[ASFileSysDIPathFromPathSEL] = real;
+    EXPECT_EQ(host::LeftAcquired(), "");
+}
+
+// A page writer that runs out of memory (here the page model's constructor)
+// ends the run: the text file is closed with the pages before it, the
+// progress dialog goes, an alert says so and no closing note follows.
+TEST_F(ExportCommandTest, AMemoryExceptionFromAPageWriterEndsTheRunCleanly) {
+    // Every object allocation fails from the second page's acquisition on.
+    static AFX_ALLOC_HOOK s_previous = nullptr;
+    auto failFromSecondPage = [](size_t, BOOL, LONG) -> BOOL {
+        return host::OperationCalls("PDDocAcquirePage") < 2;
+    };
+    for (const char* form : {"text", "html"}) {
+        SCOPED_TRACE(form);
+        RestartHost();
+        Open(3);
+        std::string chosen = std::string("mem.") + form;
+        s_previous = AfxSetAllocHook(+failFromSecondPage);
+        std::string shown = Run(Answers(PageRangeKind::All, 0, 0, chosen, form));
+        AfxSetAllocHook(s_previous);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                "alert: Not enough memory to convert page 2. The export stopped."});
+        EXPECT_EQ(g_log.calls, (std::vector<std::string>{"begin", "duration 3", "value 0", "get value",
+                                                         "value 1", "value 2", "end"}));
+        EXPECT_EQ(host::OperationCalls("PDPageRelease"), host::OperationCalls("PDDocAcquirePage"));
+        for (HWND top : drv::TopLevelWindows())
+            EXPECT_EQ(drv::FindControl(top, "Orvane State:"), nullptr) << "the progress dialog is gone";
+        std::string first = std::string(form) == "text" ? fixture::ReadFile(dir + "/" + chosen)
+                                                        : fixture::ReadFile(dir + "/MEM-0001.html");
+        EXPECT_NE(first.find(PageWords(1)), std::string::npos) << "the page before is kept";
+        EXPECT_EQ(first.find(PageWords(2)), std::string::npos);
+    }
+}
+
+// The status the front end gives such a run, and a refused long name.
+TEST_F(ExportCommandTest, TheStatusOfARunComesFromWhatItShowed) {
+    Open(1);
+    struct Case {
+        const char* probe;
+        std::vector<host::AlertRecord> alerts;
+        int status;
+    };
+    const Case cases[] = {
+        {"the closing note alone", {{host::AlertKind::Note, 0, "OK"}}, 0},
+        {"out of memory", {{host::AlertKind::Alert, 1, "Not enough memory to convert page 2. The export stopped."}}, 1},
+        {"a name too long",
+         {{host::AlertKind::Alert, 1, "The file name x.txt is too long: a file name may have at most 99 characters."}},
+         2},
+        {"copy protection", {{host::AlertKind::Note, 0, kCopyProtected}}, 3},
+        {"no closing note", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        host::ScriptedUser user(ScriptedAnswers{}, stderr, host::ProgressStyle::None);
+        std::string why;
+        EXPECT_EQ(host::ExportRunStatus(user, c.alerts, &why), c.status);
+    }
+}
+
+// A document of 10000 pages, made without writing 10000 page objects: one
+// page, reached through a page tree of 100 nodes of 100 kids each, where every
+// node is the same node and every kid the same page.
+void WriteTenThousandPages(const std::string& path) {
+    fixture::Pdf pdf;
+    pdf.pages = {fixture::TextPage("the only page")};
+    fixture::WritePdf(pdf, path + ".one");
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    ASSERT_NE(ctx, nullptr);
+    pdf_document* doc = nullptr;
+    bool written = false;
+    fz_var(doc);
+    fz_var(written);
+    fz_try(ctx) {
+        doc = pdf_open_document(ctx, (path + ".one").c_str());
+        pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+        pdf_obj* page = pdf_array_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Kids)), 0);
+        pdf_obj* node = pdf_add_new_dict(ctx, doc, 4);
+        pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_dict_put(ctx, node, PDF_NAME(Parent), root);
+        pdf_dict_put_int(ctx, node, PDF_NAME(Count), 100);
+        pdf_obj* pageKids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), 100);
+        pdf_obj* nodeKids = pdf_dict_put_array(ctx, root, PDF_NAME(Kids), 100);
+        for (int i = 0; i < 100; ++i) {
+            pdf_array_push(ctx, pageKids, page);
+            pdf_array_push(ctx, nodeKids, node);
+        }
+        pdf_dict_put(ctx, page, PDF_NAME(Parent), node);
+        pdf_dict_put_int(ctx, root, PDF_NAME(Count), 10000);
+        pdf_drop_obj(ctx, node);
+        pdf_save_document(ctx, doc, path.c_str(), &pdf_default_write_options);
+        written = true;
+    }
+    fz_always(ctx) pdf_drop_document(ctx, doc);
+    fz_catch(ctx) ADD_FAILURE() << fz_caught_message(ctx);
+    fz_drop_context(ctx);
+    EXPECT_TRUE(written);
+}
+
+// Page numbers above 9999 keep all their digits in the HTML file's name.
+TEST_F(ExportCommandTest, APageNumberAbove9999KeepsAllItsDigits) {
+    WriteTenThousandPages(dir + "/long.pdf");
+    host::OpenResult opened = host::OpenDocument(dir + "/long.pdf");
+    ASSERT_NE(opened.doc, nullptr) << opened.error;
+    ASSERT_EQ(host::PageCountOf(host::DocumentOf(opened.doc)), 10000);
+    ExportHtmlPage(opened.doc, host::DocumentOf(opened.doc), 9999, "REPORT");
+    EXPECT_NE(fixture::ReadFile(dir + "/REPORT-10000.html").find("the only page"), std::string::npos);
+    EXPECT_EQ(host::LeftAcquired(), "");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The system ANSI code page of the Win32 stand-in: 1252 unless set otherwise
 // (the host's --codepage, tests). Double-byte code pages (932, 936, 949, 950)
 // answer IsDBCSLeadByte from their lead-byte ranges. Conversions go through
-// iconv; a character the code page cannot hold becomes '?'.
+// iconv; a character the code page cannot hold becomes its best fit, a
+// look-alike the code page holds (U+2212 minus gives '-'), as in Windows, and
+// '?' when it has none.
 #pragma once
 
 #include <string>
@@ -27,9 +29,9 @@ namespace orvane::win32 {
 WIN32_API bool SetSystemCodePage(UINT codePage);
 
 // Converts UTF-32 code points to the system ANSI code page; every character
-// the code page cannot hold becomes one '?'.
+// the code page cannot hold becomes its best fit or, without one, one '?'.
 WIN32_API std::string UnicodeToAnsi(const char32_t* text, size_t length);
-// Converts one code point; "?" when the code page cannot hold it.
+// Converts one code point; its best fit or "?" when the code page cannot hold it.
 WIN32_API std::string UnicodeCharToAnsi(char32_t ch);
 // The character that the single byte `b` stands for in the system ANSI code
 // page; 0 for a lead byte of a double-byte character or an undefined byte.
