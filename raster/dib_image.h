@@ -17,6 +17,8 @@
 #include "win32_resource.h"
 #include "win32_types.h"
 
+struct RECT;
+
 // The largest picture the library makes, in pixels (805 MB at 24 bits). The
 // fuzz targets build with a smaller one, to keep their search fast.
 #ifndef ORVANE_RASTER_MAX_PIXELS
@@ -36,6 +38,12 @@ public:
     explicit CDibImage(const CDibImage* source);
     CDibImage(const char* fileName, ImageFormat type);
     CDibImage(FILE* file, ImageFormat type);
+    // From a packed DIB in a global block (bit-field pixels become 24 bits) and
+    // from a device-dependent bitmap (16 and 32 bits become 24). The image is
+    // empty when the block or bitmap cannot be read; a bitmap whose pixels
+    // GDI does not give leaves "GetDIBits failed" and black pixels.
+    explicit CDibImage(HGLOBAL block);
+    explicit CDibImage(HBITMAP bitmap);
     virtual ~CDibImage();
 
     CDibImage(const CDibImage&) = delete;
@@ -121,6 +129,27 @@ public:
     bool ReduceDepth(int32_t bpp, const RGBQUAD* palette);
     bool RaiseDepth(int32_t bpp);
 
+    // Drawing into a device context. Draw leaves out the pixels of the
+    // transparent colour (through a monochrome mask) and takes a negative width
+    // or height as the image's own; DrawStretched draws every pixel into the
+    // rectangle as given; DrawTiled repeats Draw at the natural size from the
+    // rectangle's top left, the last tiles whole. They answer 0 without pixels,
+    // device context (or rectangle), else 1, whatever GDI did. BlitMasked
+    // clears the destination through the mask (SRCAND) and paints the image DC
+    // over it (SRCPAINT); true when both blits were done.
+    BOOL Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+    BOOL DrawStretched(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+    BOOL DrawTiled(HDC dc, const RECT* rect);
+    bool BlitMasked(HDC dst, HBITMAP mask, int32_t x, int32_t y, int32_t width, int32_t height,
+                    HDC image, int32_t srcWidth, int32_t srcHeight);
+    // The packed DIB in a new moveable global block, and as a new bitmap
+    // compatible with the context; the caller owns either. Null without pixels
+    // (or context), or when GDI or the memory cannot give one.
+    HGLOBAL CopyToGlobalHandle() const;
+    HBITMAP CreateDdb(HDC dc) const;
+    // Every byte of the pixel rows, row padding included.
+    void FillBits(uint8_t value);
+
     // Moving images between objects.
     void CopyFrom(const CDibImage* source);
     void TakeOver(CDibImage* other);
@@ -171,6 +200,8 @@ protected:
     // (null: through GetColorAt); every pixel repainted into a target of another
     // depth, until m_cancel is set.
     uint8_t* RowAt(int32_t y) const;
+    // The constructor from a global block, on its locked bytes.
+    void ReadPackedDib(const uint8_t* block, size_t size);
     bool MakeBlank(CDibImage& target, int32_t width, int32_t height, uint16_t bpp, bool keepLook) const;
     uint32_t ColorInRow(const uint8_t* row, int32_t x, int32_t y) const;
     void RepaintInto(CDibImage& target) const;

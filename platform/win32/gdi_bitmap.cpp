@@ -1,4 +1,4 @@
-// Device-dependent bitmaps: creation in a given depth or in the screen's.
+// Device-dependent bitmaps: creation in a given depth or in a context's.
 #include <cstring>
 #include <new>
 
@@ -58,6 +58,13 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (bits) std::memcpy(bitmap->bits.data(), bits, bitmap->bits.size());
     Register(bitmap);
     return reinterpret_cast<HBITMAP>(static_cast<Object*>(bitmap));
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+    const int depth = CompatibleDepth(dc);
+    if (!depth || width < 0 || height < 0) return nullptr;
+    if (width == 0 || height == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
+    return CreateBitmap(width, height, 1, static_cast<UINT>(depth), nullptr);
 }
 
 }  // extern "C"

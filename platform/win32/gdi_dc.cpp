@@ -1,9 +1,11 @@
-// Memory device contexts: their capabilities (the screen's) and the selection
-// of bitmaps. Window device contexts belong to painting (paint.cpp).
+// Memory device contexts and the screen's: their capabilities (the screen's),
+// the selection of bitmaps, their colours and stretch modes. Window device
+// contexts belong to painting (paint.cpp), which hands out the screen's here.
 #include <memory>
 #include <unordered_map>
 
 #include "gdi_private.h"
+#include "win32_paint.h"
 #include "win32_user.h"
 
 namespace win32 {
@@ -15,12 +17,18 @@ std::unordered_map<HDC, std::unique_ptr<DeviceContext>>& Contexts() {
     return contexts;
 }
 
-HDC NewContext() {
+HDC NewContext(bool screen) {
     auto dc = std::make_unique<DeviceContext>();
-    dc->bitmap = StockBitmap();
+    dc->screen = screen;
+    if (!screen) dc->bitmap = StockBitmap();
     HDC handle = reinterpret_cast<HDC>(dc.get());
     Contexts()[handle] = std::move(dc);
     return handle;
+}
+
+DeviceContext* FindMemoryDC(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    return dc && !dc->screen ? dc : nullptr;
 }
 
 }  // namespace
@@ -29,6 +37,31 @@ DeviceContext* FindDC(HDC dc) {
     if (!dc) return nullptr;
     auto it = Contexts().find(dc);
     return it == Contexts().end() ? nullptr : it->second.get();
+}
+
+HDC NewScreenDC() { return NewContext(true); }
+
+bool ReleaseScreenDC(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc || !dc->screen) return false;
+    Contexts().erase(handle);
+    return true;
+}
+
+COLORREF* TextColorOf(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    return dc ? &dc->textColor : nullptr;
+}
+
+COLORREF* BkColorOf(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    return dc ? &dc->bkColor : nullptr;
+}
+
+int CompatibleDepth(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) return 0;
+    return dc->screen ? ScreenDepth() : dc->bitmap->bitsPerPixel;
 }
 
 int ScreenDepth() { return ScreenBitsPerPixel(); }
@@ -47,19 +80,20 @@ extern "C" {
 // a memory context made from another memory context is the same kind of thing.
 HDC CreateCompatibleDC(HDC reference) {
     if (reference && !FindDC(reference)) return nullptr;
-    return NewContext();
+    return NewContext(false);
 }
 
-// The selected bitmap goes back to being unselected; it is not deleted.
+// The selected bitmap goes back to being unselected; it is not deleted. The
+// screen's context is given back with ReleaseDC instead.
 BOOL DeleteDC(HDC handle) {
-    DeviceContext* dc = FindDC(handle);
+    DeviceContext* dc = FindMemoryDC(handle);
     if (!dc) return FALSE;
     if (dc->bitmap && dc->bitmap->selectedInto == handle) dc->bitmap->selectedInto = nullptr;
     Contexts().erase(handle);
     return TRUE;
 }
 
-// A memory context reports the screen's capabilities, whatever bitmap it holds.
+// Every context reports the screen's capabilities, whatever bitmap it holds.
 int GetDeviceCaps(HDC handle, int index) {
     if (!FindDC(handle)) return 0;
     switch (index) {
@@ -69,10 +103,11 @@ int GetDeviceCaps(HDC handle, int index) {
     }
 }
 
-// Only bitmaps are selected here: a monochrome one, or one of the screen's depth
-// that no other context holds. The answer is the bitmap selected before.
+// Only bitmaps are selected, and only into memory contexts: a monochrome one,
+// or one of the screen's depth that no other context holds. The answer is the
+// bitmap selected before.
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
-    DeviceContext* dc = FindDC(handle);
+    DeviceContext* dc = FindMemoryDC(handle);
     Bitmap* bitmap = FindBitmap(object);
     if (!dc || !bitmap) return nullptr;
     if (bitmap == dc->bitmap) return bitmap;
@@ -89,6 +124,19 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT kind) {
     DeviceContext* dc = FindDC(handle);
     if (!dc || kind != OBJ_BITMAP) return nullptr;
     return dc->bitmap;
+}
+
+int SetStretchBltMode(HDC handle, int mode) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    const int previous = dc->stretchMode;
+    dc->stretchMode = mode;
+    return previous;
+}
+
+int GetStretchBltMode(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    return dc ? dc->stretchMode : 0;
 }
 
 }  // extern "C"

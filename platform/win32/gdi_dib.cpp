@@ -40,17 +40,25 @@ void SetIndexAt(uint8_t* row, int bitsPerPixel, int x, int index) {
 
 uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 
-// A DIB header this stand-in converts: uncompressed, of a depth it knows.
+}  // namespace
+
 bool IsPlainDib(const BITMAPINFOHEADER& h) {
     return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biWidth > 0 && h.biHeight != 0 &&
            h.biHeight != INT32_MIN && h.biCompression == BI_RGB && IsValidDepth(h.biBitCount);
 }
 
-int TableSize(const BITMAPINFOHEADER& h) {
+const RGBQUAD* DibTable(const BITMAPINFO* info) {
+    return reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) +
+                                            info->bmiHeader.biSize);
+}
+
+int DibTableSize(const BITMAPINFOHEADER& h) {
     if (h.biBitCount > 8) return 0;
     const int full = 1 << h.biBitCount;
     return h.biClrUsed > 0 && h.biClrUsed < static_cast<DWORD>(full) ? static_cast<int>(h.biClrUsed) : full;
 }
+
+namespace {
 
 // The bitmap row that storage scan line `scan` of the DIB covers, or -1.
 int BitmapRow(const BITMAPINFOHEADER& h, const Bitmap& bitmap, long scan) {
@@ -134,6 +142,51 @@ void EncodeRow(const uint32_t* rgb, int count, int bitsPerPixel, uint8_t* row, i
     }
 }
 
+uint32_t ValueAt(const uint8_t* row, int bitsPerPixel, int x) {
+    switch (bitsPerPixel) {
+        case 16: return row[2 * x] | (row[2 * x + 1] << 8);
+        case 24:
+        case 32: {
+            const uint8_t* p = row + (bitsPerPixel / 8) * x;
+            return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        }
+        default: return static_cast<uint32_t>(IndexAt(row, bitsPerPixel, x));
+    }
+}
+
+void SetValueAt(uint8_t* row, int bitsPerPixel, int x, uint32_t value) {
+    switch (bitsPerPixel) {
+        case 16:
+            row[2 * x] = static_cast<uint8_t>(value);
+            row[2 * x + 1] = static_cast<uint8_t>(value >> 8);
+            break;
+        case 24:
+        case 32: {
+            uint8_t* p = row + (bitsPerPixel / 8) * x;
+            p[0] = static_cast<uint8_t>(value);
+            p[1] = static_cast<uint8_t>(value >> 8);
+            p[2] = static_cast<uint8_t>(value >> 16);
+            if (bitsPerPixel == 32) p[3] = 0;
+            break;
+        }
+        default: SetIndexAt(row, bitsPerPixel, x, static_cast<int>(value));
+    }
+}
+
+uint32_t ValueOf(uint32_t rgb, int bitsPerPixel) {
+    uint8_t stored[4] = {0, 0, 0, 0};
+    EncodeRow(&rgb, 1, bitsPerPixel, stored, 0);
+    return ValueAt(stored, bitsPerPixel, 0);
+}
+
+uint32_t ColorOf(uint32_t value, int bitsPerPixel, const RGBQUAD* table, int tableSize) {
+    uint8_t stored[4] = {0, 0, 0, 0};
+    SetValueAt(stored, bitsPerPixel, 0, value);
+    uint32_t rgb = 0;
+    DecodeRow(stored, bitsPerPixel, table, tableSize, 0, 1, &rgb);
+    return rgb;
+}
+
 void CopyPixels(const uint8_t* src, int srcX, uint8_t* dst, int dstX, int count, int bitsPerPixel) {
     if (bitsPerPixel >= 8) {
         const int bytes = bitsPerPixel / 8;
@@ -197,9 +250,8 @@ int SetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, const void* bits,
     if (!IsPlainDib(h)) return 0;
     const int depth = h.biBitCount;
     const int width = std::min<int>(h.biWidth, bitmap->width);
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
-        reinterpret_cast<const uint8_t*>(info) + h.biSize);
-    const int tableSize = TableSize(h);
+    const RGBQUAD* table = DibTable(info);
+    const int tableSize = DibTableSize(h);
     std::vector<uint32_t> rgb(width);
     return ForEachScan(h, *bitmap, start, lines, [&](size_t offset, int row) {
         const uint8_t* in = static_cast<const uint8_t*>(bits) + offset;
@@ -210,6 +262,26 @@ int SetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, const void* bits,
             EncodeRow(rgb.data(), width, bitmap->bitsPerPixel, bitmap->Row(row), 0);
         }
     });
+}
+
+}  // extern "C"
+
+extern "C" {
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+    const int depth = CompatibleDepth(dc);
+    if (!depth || !header) return nullptr;
+    const long height = header->biHeight < 0 ? -static_cast<long>(header->biHeight) : header->biHeight;
+    if (header->biWidth <= 0 || height <= 0 || height > INT32_MAX) return nullptr;
+    HBITMAP bitmap = CreateBitmap(header->biWidth, static_cast<int>(height), 1,
+                                  static_cast<UINT>(depth), nullptr);
+    if (!bitmap || !(init & CBM_INIT)) return bitmap;
+    if (SetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bits, info, usage) == 0) {
+        DeleteBitmap(bitmap);
+        return nullptr;
+    }
+    return bitmap;
 }
 
 }  // extern "C"

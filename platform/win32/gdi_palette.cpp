@@ -50,8 +50,33 @@ const std::vector<RGBQUAD>& SystemPalette(int bitsPerPixel) {
     return bitsPerPixel <= 4 ? vga : full;
 }
 
-// The entry at the least squared distance; the lowest index on a tie. A small
-// cache keeps the search off the common case of long runs of one colour.
+namespace {
+
+// The order in which entries are tried: at 8 bits the twenty static colours
+// come before the cube and the greys, which repeat some of them, so black is
+// always index 0 and white 255 and the raster operations on indices (AND with
+// white keeps, OR with black keeps) work as on Windows.
+const std::vector<int>& SearchOrder(int bitsPerPixel) {
+    static const std::vector<int> plain = [] {
+        std::vector<int> order(16);
+        for (int i = 0; i < 16; ++i) order[i] = i;
+        return order;
+    }();
+    static const std::vector<int> full = [] {
+        std::vector<int> order;
+        for (int i = 0; i < 10; ++i) order.push_back(i);
+        for (int i = 246; i < 256; ++i) order.push_back(i);
+        for (int i = 10; i < 246; ++i) order.push_back(i);
+        return order;
+    }();
+    return bitsPerPixel <= 4 ? plain : full;
+}
+
+}  // namespace
+
+// The entry at the least squared distance; on a tie the first in the search
+// order (the lowest index below 8 bits). A small cache keeps the search off
+// the common case of long runs of one colour.
 int NearestIndex(uint32_t rgb, int bitsPerPixel) {
     struct Slot {
         uint32_t key = 0xFFFFFFFF;
@@ -65,12 +90,13 @@ int NearestIndex(uint32_t rgb, int bitsPerPixel) {
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     int best = 0;
     long bestDistance = -1;
-    for (size_t i = 0; i < palette.size(); ++i) {
+    for (int i : SearchOrder(bitsPerPixel)) {
+        if (i >= static_cast<int>(palette.size())) continue;
         long dr = r - palette[i].rgbRed, dg = g - palette[i].rgbGreen, db = b - palette[i].rgbBlue;
         long d = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || d < bestDistance) {
             bestDistance = d;
-            best = static_cast<int>(i);
+            best = i;
             if (d == 0) break;
         }
     }

@@ -4,6 +4,7 @@
 // (with its visible children), invalidated, or given a font with redraw.
 #include <map>
 
+#include "gdi_private.h"
 #include "user_private.h"
 #include "win32_paint.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct DeviceContext {
     HWND window;
     COLORREF textColor;
+    COLORREF bkColor;
 };
 
 HandleTable<HDC, DeviceContext>& Dcs() {
@@ -22,6 +24,24 @@ HandleTable<HDC, DeviceContext>& Dcs() {
 }
 
 DeviceContext* Find(HDC dc) { return Dcs().Find(dc); }
+
+// A colour slot of a window's context, or of a memory or screen context.
+COLORREF* TextColorSlot(HDC dc) {
+    DeviceContext* d = Find(dc);
+    return d ? &d->textColor : win32::gdi::TextColorOf(dc);
+}
+
+COLORREF* BkColorSlot(HDC dc) {
+    DeviceContext* d = Find(dc);
+    return d ? &d->bkColor : win32::gdi::BkColorOf(dc);
+}
+
+COLORREF Exchange(COLORREF* slot, COLORREF color) {
+    if (!slot) return CLR_INVALID;
+    COLORREF previous = *slot;
+    *slot = color;
+    return previous;
+}
 
 }  // namespace
 
@@ -62,27 +82,35 @@ PaintedLook LastPaint(HWND hwnd) {
 
 extern "C" {
 
+// The screen's context is a GDI one: bitmaps are made compatible with it and
+// read through it.
 HDC GetDC(HWND hwnd) {
+    if (!hwnd) return win32::gdi::NewScreenDC();
     if (!win32::detail::Get(hwnd)) return nullptr;
     return win32::detail::Dcs().Add(std::make_unique<win32::detail::DeviceContext>(
-        win32::detail::DeviceContext{hwnd, GetSysColor(COLOR_WINDOWTEXT)}));
+        win32::detail::DeviceContext{hwnd, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)}));
 }
 
 int ReleaseDC(HWND, HDC dc) {
-    return win32::detail::Dcs().Remove(dc) ? 1 : 0;
+    return win32::detail::Dcs().Remove(dc) || win32::gdi::ReleaseScreenDC(dc) ? 1 : 0;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    win32::detail::DeviceContext* d = win32::detail::Find(dc);
-    if (!d) return CLR_INVALID;
-    COLORREF previous = d->textColor;
-    d->textColor = color;
-    return previous;
+    return win32::detail::Exchange(win32::detail::TextColorSlot(dc), color);
 }
 
 COLORREF GetTextColor(HDC dc) {
-    win32::detail::DeviceContext* d = win32::detail::Find(dc);
-    return d ? d->textColor : CLR_INVALID;
+    const COLORREF* slot = win32::detail::TextColorSlot(dc);
+    return slot ? *slot : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    return win32::detail::Exchange(win32::detail::BkColorSlot(dc), color);
+}
+
+COLORREF GetBkColor(HDC dc) {
+    const COLORREF* slot = win32::detail::BkColorSlot(dc);
+    return slot ? *slot : CLR_INVALID;
 }
 
 // The classic scheme: black text on grey faces and white windows.

@@ -33,12 +33,16 @@ typedef HBRUSH__* HBRUSH;
 
 extern "C" {
 
-// A device context for painting `hwnd`'s client area; null for no window.
+// A device context for painting `hwnd`'s client area, or with no window the
+// screen's (a GDI context, win32_gdi.h); null for a handle that is no window.
 WIN32_API HDC GetDC(HWND hwnd);
 WIN32_API int ReleaseDC(HWND hwnd, HDC dc);
-// Both return the previous colour, CLR_INVALID for a handle that is no DC.
+// These return the previous colour, CLR_INVALID for a handle that is no DC
+// (a window's, the screen's or a memory one).
 WIN32_API COLORREF SetTextColor(HDC dc, COLORREF color);
 WIN32_API COLORREF GetTextColor(HDC dc);
+WIN32_API COLORREF SetBkColor(HDC dc, COLORREF color);
+WIN32_API COLORREF GetBkColor(HDC dc);
 WIN32_API DWORD GetSysColor(int index);
 
 }  // extern "C"
