@@ -102,6 +102,12 @@ struct Recorder {
     int maskDepth = 0;           // soft-mask contents paint nothing visible
     int tileDepth = 0;           // a tile's contents are counted by its area
 
+    // Text calls the device saw, and whether a flush of the recorder's own
+    // (not the stream's ET) sent text: then the device calls differ from those
+    // of a run without the recorder, which other readers of a shared pass need.
+    long textCalls = 0;
+    bool forcedText = false;
+
     ContentElement* Current() {
         if (failed || current < 0 || current >= int(out->elements.size())) return nullptr;
         return &out->elements[size_t(current)];
@@ -239,16 +245,18 @@ void CallOriginal(fz_context* ctx, Recorder* rec, Fn fn, pdf_processor* proc, Ar
 
 // Text painted so far belongs to the open text element: have the renderer flush
 // it while that element receives the device's reports.
-void FlushText(fz_context* ctx, Recorder* rec, pdf_processor* proc) {
+void FlushText(fz_context* ctx, Recorder* rec, pdf_processor* proc, bool forced = true) {
     if (rec->openText < 0) return;
     rec->current = rec->openText;
+    const long before = rec->textCalls;
     CallOriginal(ctx, rec, rec->original.op_ET, proc);
+    if (forced && rec->textCalls != before) rec->forcedText = true;
 }
 
-void CloseText(fz_context* ctx, Recorder* rec, pdf_processor* proc) {
+void CloseText(fz_context* ctx, Recorder* rec, pdf_processor* proc, bool forced = true) {
     if (rec->openText < 0) return;
     int text = rec->openText;
-    fz_try(ctx) FlushText(ctx, rec, proc);
+    fz_try(ctx) FlushText(ctx, rec, proc, forced);
     fz_always(ctx) {
         rec->openText = -1;
         rec->implicitText = false;
@@ -366,7 +374,7 @@ void Op_BT(fz_context* ctx, pdf_processor* proc) {
 void Op_ET(fz_context* ctx, pdf_processor* proc) {
     Recorder* rec = Top();
     if (rec && rec->openText >= 0) {
-        CloseText(ctx, rec, proc);   // flushes through the original ET
+        CloseText(ctx, rec, proc, false);   // flushes through the original ET
         return;
     }
     ORIGINAL0(op_ET);
@@ -504,25 +512,30 @@ void DevClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
 }
 void DevFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
                  fz_colorspace*, const float*, float, fz_color_params) {
+    Rec(dev)->textCalls++;
     Rec(dev)->Glyphs(text, ctm, ctx);
     Rec(dev)->Painted(fz_bound_text(ctx, text, nullptr, ctm));
 }
 void DevStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
                    const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace*, const float*,
                    float, fz_color_params) {
+    Rec(dev)->textCalls++;
     Rec(dev)->Glyphs(text, ctm, ctx);
     Rec(dev)->Painted(StrokeBounds(fz_bound_text(ctx, text, nullptr, ctm), stroke, ctm));
 }
 void DevClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect) {
+    Rec(dev)->textCalls++;
     Rec(dev)->Glyphs(text, ctm, ctx);
     Rec(dev)->PushClip(fz_bound_text(ctx, text, nullptr, ctm));
 }
 void DevClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
                        const fz_stroke_state* stroke, fz_matrix ctm, fz_rect) {
+    Rec(dev)->textCalls++;
     Rec(dev)->Glyphs(text, ctm, ctx);
     Rec(dev)->PushClip(StrokeBounds(fz_bound_text(ctx, text, nullptr, ctm), stroke, ctm));
 }
 void DevIgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
+    Rec(dev)->textCalls++;
     // Invisible text paints nothing, but its glyphs are still where they are.
     Rec(dev)->Glyphs(text, ctm, ctx);
 }
@@ -599,32 +612,96 @@ fz_rect PageArea(fz_context* ctx, pdf_page* page) {
 
 // Separate from ReadPageContent so that no object with a destructor lives in
 // the frame that holds the fz_try.
-void Run(fz_context* ctx, pdf_page* page, Recorder* rec) {
-    fz_device* dev = nullptr;
+void Run(fz_context* ctx, pdf_page* page, ContentPass* pass) {
     pdf_processor* proc = nullptr;
-    fz_var(dev);
     fz_var(proc);
     fz_try(ctx) {
-        dev = NewBoundsDevice(ctx, rec);
+        fz_device* dev = ContentPassDevice(ctx, pass);
         proc = pdf_new_run_processor(ctx, dev, fz_identity, "View", nullptr, nullptr, nullptr);
-        WrapProcessor(proc, rec);
+        WrapContentProcessor(pass, proc);
         pdf_obj* resources = pdf_page_resources(ctx, page);
         pdf_obj* contents = pdf_page_contents(ctx, page);
         pdf_process_contents(ctx, proc, page->doc, resources, contents, nullptr);
         pdf_close_processor(ctx, proc);
         fz_close_device(ctx, dev);
     }
-    fz_always(ctx) {
-        pdf_drop_processor(ctx, proc);
-        fz_drop_device(ctx, dev);
-    }
-    fz_catch(ctx) {
-        rec->out->complete = false;
-        rec->out->error = fz_caught_message(ctx);
-    }
+    fz_always(ctx) pdf_drop_processor(ctx, proc);
+    fz_catch(ctx) ContentPassFailed(pass, fz_caught_message(ctx));
 }
 
 }  // namespace
+
+struct ContentPass {
+    PageContent* out = nullptr;
+    Recorder rec;
+    Recorder* outer = nullptr;   // the recorder of the thread before this pass
+    fz_device* dev = nullptr;
+};
+
+ContentPass* StartContentPass(fz_context* ctx, pdf_page* page, PageContent* out) {
+    *out = PageContent();
+    if (!ctx || !page) {
+        out->complete = false;
+        out->error = "no page";
+        return nullptr;
+    }
+    ContentPass* pass = nullptr;
+    try {
+        pass = new ContentPass;
+        pass->out = out;
+        pass->rec.out = out;
+        pass->rec.clips.push_back(PageArea(ctx, page));
+    } catch (const std::bad_alloc&) {
+        delete pass;
+        out->complete = false;
+        out->error = "out of memory";
+        return nullptr;
+    }
+    pass->outer = t_recorder;
+    t_recorder = &pass->rec;
+    return pass;
+}
+
+fz_device* ContentPassDevice(fz_context* ctx, ContentPass* pass) {
+    if (!pass->dev) pass->dev = NewBoundsDevice(ctx, &pass->rec);
+    return pass->dev;
+}
+
+void WrapContentProcessor(ContentPass* pass, pdf_processor* proc) { WrapProcessor(proc, &pass->rec); }
+
+bool ContentPassForcedText(const ContentPass* pass) { return pass && pass->rec.forcedText; }
+
+void ContentPassFailed(ContentPass* pass, const char* error) {
+    pass->out->complete = false;
+    pass->out->error = error;
+}
+
+void FinishContentPass(fz_context* ctx, ContentPass* pass) {
+    if (!pass) return;
+    fz_try(ctx) fz_drop_device(ctx, pass->dev);
+    fz_catch(ctx) {}
+    t_recorder = pass->outer;
+    Recorder& rec = pass->rec;
+    PageContent& content = *pass->out;
+    // A path cut off by the limits keeps what was read of it, so its drawing
+    // shows as far as it goes.
+    if (rec.full && !rec.pending.empty()) {
+        rec.full = false;
+        rec.BeginPath(false);
+        rec.full = true;
+    }
+    rec.DropIfEmpty(rec.openText);   // a stream that broke off inside a text object
+    auto& els = content.elements;
+    els.erase(std::remove_if(els.begin(), els.end(),
+                             [](const ContentElement& el) { return el.type == kDropped; }),
+              els.end());
+    if (rec.failed) {
+        content.complete = false;
+        content.error = "out of memory";
+    }
+    content.cut = rec.full;
+    delete pass;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -659,41 +736,10 @@ fz_rect ContentElement::BoundingBox() const {
 
 PageContent ReadPageContent(fz_context* ctx, pdf_page* page) {
     PageContent content;
-    if (!ctx || !page) {
-        content.complete = false;
-        content.error = "no page";
-        return content;
-    }
-    Recorder rec;
-    rec.out = &content;
-    try {
-        rec.clips.push_back(PageArea(ctx, page));
-    } catch (const std::bad_alloc&) {
-        content.complete = false;
-        content.error = "out of memory";
-        return content;
-    }
-    Recorder* outer = t_recorder;
-    t_recorder = &rec;
-    Run(ctx, page, &rec);
-    t_recorder = outer;
-    // A path cut off by the limits keeps what was read of it, so its drawing
-    // shows as far as it goes.
-    if (rec.full && !rec.pending.empty()) {
-        rec.full = false;
-        rec.BeginPath(false);
-        rec.full = true;
-    }
-    rec.DropIfEmpty(rec.openText);   // a stream that broke off inside a text object
-    auto& els = content.elements;
-    els.erase(std::remove_if(els.begin(), els.end(),
-                             [](const ContentElement& el) { return el.type == kDropped; }),
-              els.end());
-    if (rec.failed) {
-        content.complete = false;
-        content.error = "out of memory";
-    }
-    content.cut = rec.full;
+    ContentPass* pass = StartContentPass(ctx, page, &content);
+    if (!pass) return content;
+    Run(ctx, page, pass);
+    FinishContentPass(ctx, pass);
     return content;
 }
 

@@ -74,6 +74,22 @@ struct PageContent {
 // stream yields the elements read before the point where MuPDF gave up.
 PageContent ReadPageContent(fz_context* ctx, pdf_page* page);
 
+// The reader as one reader of a pass that others share (page_pass.h). Start it,
+// wrap the run processor of the page's content stream with it, let its device
+// see that processor's device calls (in user space) and nothing else, then
+// finish it, which completes `out` and frees the pass. A pass in progress is
+// the thread's: passes on one thread do not overlap.
+struct ContentPass;
+ContentPass* StartContentPass(fz_context* ctx, pdf_page* page, PageContent* out);   // null: failed, said in `out`
+fz_device* ContentPassDevice(fz_context* ctx, ContentPass* pass);   // may throw (MuPDF)
+void WrapContentProcessor(ContentPass* pass, pdf_processor* proc);
+// The stream broke off with `error`: the content read so far stays.
+void ContentPassFailed(ContentPass* pass, const char* error);
+// Whether the recorder flushed text of its own accord, so the device calls
+// differed from those of a run without it.
+bool ContentPassForcedText(const ContentPass* pass);
+void FinishContentPass(fz_context* ctx, ContentPass* pass);   // never throws
+
 // The path data of an element in the host's format: per operation a code word
 // followed by its ASFixed operands. Values outside the 16.16 range are clamped.
 std::vector<ASInt32> EncodePathData(const ContentElement& element);

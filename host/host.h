@@ -26,6 +26,9 @@ struct HostConfig {
     // Width of every page view in pixels; 0 gives the width at which fit-width
     // zoom of the displayed page is 65536/51000.
     int viewWidth = 0;
+    // Threads that read pages, the host's own included: with more than one,
+    // workers prepare the pages ahead of the one the plug-in holds.
+    int jobs = 1;
 };
 
 void StartHost(const HostConfig& config = {});

@@ -14,6 +14,7 @@
 #include "host_internal.h"
 #include "host_modules.h"
 #include "host_selectors.h"
+#include "page_readings.h"
 
 namespace orvane::host {
 namespace {
@@ -307,6 +308,7 @@ PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
     page->refs = 1;
     S().pages.emplace(key, page);
     S().livePages.insert(page);
+    PageRecordMade(page);
     return page;
 }
 
@@ -314,6 +316,7 @@ void DropPage(PDPage page) {
     // A content still acquired through the record goes with it: its handles
     // must not outlive the page they point into.
     ForgetPageContent(page);
+    PageRecordDropped(page);
     S().pages.erase({page->doc, page->index});
     S().livePages.erase(page);
     fz_context* ctx = HostContext();
@@ -431,6 +434,7 @@ PDDoc OpenPdf(const std::string& path, const std::string& password, std::string*
     doc->pdf = pdf;
     doc->doc = &pdf->super;
     doc->path = AbsolutePath(path);
+    doc->password = password;
     doc->pageCount = static_cast<int>(pages.size());
     doc->pageObjects = std::move(pages);
     doc->pageMap = pageMap;
@@ -451,6 +455,7 @@ void ClosePdf(PDDoc doc) {
         DropPage(page);
     }
     ForgetFile(doc);
+    DocumentClosed(doc);
     ForgetBookmarks(doc);
     S().docs.erase(doc);
     fz_context* ctx = HostContext();
@@ -493,31 +498,39 @@ int ObjectNumber(fz_context* ctx, pdf_obj* obj) {
     return pdf_is_indirect(ctx, obj) ? pdf_to_num(ctx, obj) : pdf_obj_parent_num(ctx, obj);
 }
 
-}  // namespace
-
-pdf_page* LoadPdfPage(PDDoc doc, int index) {
-    if (!doc || !doc->pdf || index < 0 || index >= doc->pageCount) return nullptr;
-    fz_context* ctx = HostContext();
+// The page `index` of `pdf` as the host loads it, on any context; null with
+// the reason in `error` when it cannot be read.
+pdf_page* LoadCheckedPage(fz_context* ctx, pdf_document* pdf, bool lookupKeeps,
+                          const std::vector<int>& pageObjects, int index, char* error,
+                          size_t errorSize) {
     pdf_page* loaded = nullptr;
     fz_var(loaded);
-    char error[256] = "";
     // Loaded afresh each time, by MuPDF's page loader itself: fz_load_page would
     // hand out a page still open instead, and refuse a page past the /Count
     // that the file's own tree claims again after a repair.
-    fz_try(ctx) loaded = reinterpret_cast<pdf_page*>(pdf_load_page_imp(ctx, doc->doc, 0, index));
-    fz_catch(ctx) fz_strlcpy(error, fz_caught_message(ctx), sizeof error);
-    if (loaded && doc->lookupKeeps) pdf_drop_obj(ctx, loaded->obj);   // see LookupKeepsReference
+    fz_try(ctx) loaded = reinterpret_cast<pdf_page*>(pdf_load_page_imp(ctx, &pdf->super, 0, index));
+    fz_catch(ctx) fz_strlcpy(error, fz_caught_message(ctx), errorSize);
+    if (loaded && lookupKeeps) pdf_drop_obj(ctx, loaded->obj);   // see LookupKeepsReference
     // The page found at open and no other: never another page's text. (A
     // document made without OpenPdf, as tests and benches make one, has no
     // list: its pages are MuPDF's.)
     const size_t at = static_cast<size_t>(index);
-    if (loaded && at < doc->pageObjects.size() &&
-        ObjectNumber(ctx, loaded->obj) != doc->pageObjects[at]) {
+    if (loaded && at < pageObjects.size() && ObjectNumber(ctx, loaded->obj) != pageObjects[at]) {
         fz_try(ctx) fz_drop_page(ctx, &loaded->super);
         fz_catch(ctx) {}
         loaded = nullptr;
-        fz_strlcpy(error, "the document no longer has the page it had when opened", sizeof error);
+        fz_strlcpy(error, "the document no longer has the page it had when opened", errorSize);
     }
+    return loaded;
+}
+
+}  // namespace
+
+pdf_page* LoadPdfPage(PDDoc doc, int index) {
+    if (!doc || !doc->pdf || index < 0 || index >= doc->pageCount) return nullptr;
+    char error[256] = "";
+    pdf_page* loaded = LoadCheckedPage(HostContext(), doc->pdf, doc->lookupKeeps,
+                                       doc->pageObjects, index, error, sizeof error);
     if (!loaded && doc->unreadable.insert(index).second)
         Warn("page " + std::to_string(index + 1) + " of " + doc->path + " cannot be read: " +
              error);
@@ -554,6 +567,52 @@ PDPageMode InitialPageMode(PDDoc doc) {
 }
 
 int PageCountOf(PDDoc doc) { return IsLiveDocument(doc) ? doc->pageCount : 0; }
+
+bool OpenPdfCopy(fz_context* ctx, const std::string& path, const std::string& password,
+                 const std::vector<int>& pageObjects, PdfCopy* out) {
+    pdf_document* pdf = nullptr;
+    fz_var(pdf);
+    fz_try(ctx) pdf = pdf_open_document(ctx, path.c_str());
+    fz_catch(ctx) return false;
+    bool pageMap = false, lookupKeeps = false, found = false;
+    fz_var(pageMap);
+    fz_var(lookupKeeps);
+    fz_var(found);
+    std::vector<int> pages;
+    fz_try(ctx) {
+        const int granted = !pdf_needs_password(ctx, pdf) ||
+                            pdf_authenticate_password(ctx, pdf, password.c_str());
+        if (granted) {
+            FindPages(ctx, pdf, &pages, &pageMap, &lookupKeeps);
+            found = true;
+        }
+    }
+    fz_catch(ctx) found = false;
+    out->pdf = pdf;
+    out->pageMap = pageMap;
+    out->lookupKeeps = lookupKeeps;
+    out->pageObjects = std::move(pages);
+    if (found && out->pageObjects == pageObjects) return true;
+    ClosePdfCopy(ctx, out);
+    return false;
+}
+
+pdf_page* LoadPdfCopyPage(fz_context* ctx, PdfCopy* copy, int index) {
+    if (!copy->pdf || index < 0 || static_cast<size_t>(index) >= copy->pageObjects.size())
+        return nullptr;
+    char error[256] = "";
+    return LoadCheckedPage(ctx, copy->pdf, copy->lookupKeeps, copy->pageObjects, index, error,
+                           sizeof error);
+}
+
+void ClosePdfCopy(fz_context* ctx, PdfCopy* copy) {
+    if (copy->pdf && copy->pageMap) {
+        fz_try(ctx) pdf_drop_page_tree(ctx, copy->pdf);
+        fz_catch(ctx) {}
+    }
+    if (copy->pdf) DropPdf(ctx, copy->pdf);
+    *copy = PdfCopy();
+}
 
 void SetPageAcquireObserver(PageAcquireObserver observer) { PageAcquired() = std::move(observer); }
 

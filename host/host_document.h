@@ -30,6 +30,7 @@ struct _t_PDDoc {
     std::set<int> unreadable;        // 0-based pages asked for that could not be read
     std::set<int> clamped;           // pages warned of as beyond the device range
     ASUns32 permissions = 0;         // pdPerm* bits
+    std::string password;            // as given: page workers open the document again
 };
 
 struct _t_PDPage {
@@ -44,5 +45,20 @@ namespace orvane::host {
 
 // The one MuPDF context of the host; created on first use.
 fz_context* HostContext();
+
+// A document opened again on another context as the host opened it (password,
+// page tree, page lookup), for a thread of its own (the page workers). Its
+// pages are loaded as the host loads them, but without a word to the user.
+struct PdfCopy {
+    pdf_document* pdf = nullptr;
+    std::vector<int> pageObjects;
+    bool pageMap = false;
+    bool lookupKeeps = false;
+};
+// False (and nothing open) unless it opens with the pages `pageObjects`.
+bool OpenPdfCopy(fz_context* ctx, const std::string& path, const std::string& password,
+                 const std::vector<int>& pageObjects, PdfCopy* out);
+pdf_page* LoadPdfCopyPage(fz_context* ctx, PdfCopy* copy, int index);   // null: cannot be read
+void ClosePdfCopy(fz_context* ctx, PdfCopy* copy);
 
 }  // namespace orvane::host

@@ -16,6 +16,7 @@
 #include "host_modules.h"
 #include "host_procs.h"
 #include "host_selectors.h"
+#include "page_readings.h"
 
 struct _t_PDEObject {
     ASInt32 type = 0;   // 0 for a content, kPDE* for an element
@@ -108,7 +109,8 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension) {
         }
         if (!pdf) return nullptr;
         // A content stream that breaks off still yields what was read before.
-        PageContent read = ReadPageContent(ctx, pdf);
+        PageContent read;
+        if (!TakePageContent(page->doc, page->index, &read)) read = ReadPageContent(ctx, pdf);
         if (read.cut)
             Warn("page " + std::to_string(page->index + 1) + " of " + page->doc->path +
                  " has more content than the host reads of one page; the rest is left out");

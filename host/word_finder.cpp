@@ -10,6 +10,7 @@
 #include "host_modules.h"
 #include "host_procs.h"
 #include "host_selectors.h"
+#include "page_readings.h"
 #include "words_extract.h"
 #include "words_finder.h"
 #include "win32_codepage.h"
@@ -25,7 +26,8 @@ int g_liveFinders = 0;
 int g_liveLists = 0;
 
 struct WordList {
-    orvane::host::PageWords words;
+    // The page's reading, whose words the handles point into.
+    std::shared_ptr<const orvane::host::PageReading> reading;
     std::vector<_t_PDWord> handles;
     WordList() { ++g_liveLists; }
     ~WordList() { --g_liveLists; }
@@ -50,20 +52,13 @@ namespace {
 // be loaded.
 std::unique_ptr<WordList> LoadList(PDDoc doc, ASInt32 pageNum) {
     auto list = std::make_unique<WordList>();
-    if (!doc || !doc->doc || pageNum < 0 || pageNum >= doc->pageCount)
+    list->reading = ReadingOfPage(doc, pageNum, kPartWords);
+    if (!list->reading || !list->reading->wordsRan)
         return list;
-    fz_context* ctx = HostContext();
-    pdf_page* loaded = LoadPdfPage(doc, pageNum);
-    if (!loaded)
-        return list;
-    fz_page* page = &loaded->super;
-    if (!ExtractPageWords(ctx, page, &list->words))
-        list->words = PageWords();
-    fz_try(ctx) fz_drop_page(ctx, page);
-    fz_catch(ctx) {}
-    list->handles.reserve(list->words.words.size());
-    for (const PageWord& w : list->words.words)
-        list->handles.push_back(_t_PDWord{&w, &list->words});
+    const PageWords& words = list->reading->words;
+    list->handles.reserve(words.words.size());
+    for (const PageWord& w : words.words)
+        list->handles.push_back(_t_PDWord{&w, &words});
     return list;
 }
 

@@ -492,62 +492,108 @@ void GroupWords(const std::vector<RawGlyph>& glyphs, PageWords* out) {
 
 }  // namespace
 
-bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out) {
-    if (!ctx || !page || !out)
-        return false;
-    *out = PageWords();
-    std::vector<RawGlyph>& glyphs = GlyphBuffer();
-    glyphs.clear();
-    if (glyphs.capacity() > kKeptGlyphs)
-        std::vector<RawGlyph>().swap(glyphs);
-    glyphs.reserve(4096);
-    Collector collector(out, glyphs);
+struct WordsPass {
+    WordsPass(PageWords* out) : collector(out, GlyphBuffer()) {}
+    Collector collector;
     TextDevice* dev = nullptr;
-    bool ran = false;
-    fz_var(dev);
-    fz_var(ran);
-    fz_try(ctx) {
-        // Run the page straight into PDF user space (y up).
-        fz_matrix toUser = fz_identity;
-        if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page)) {
-            fz_rect mediabox;
-            fz_matrix pageCtm;
-            pdf_page_transform(ctx, pdfPage, &mediabox, &pageCtm);
-            toUser = fz_invert_matrix(pageCtm);
-        }
-        dev = fz_new_derived_device(ctx, TextDevice);
-        dev->collector = &collector;
-        dev->base.fill_text = FillText;
-        dev->base.stroke_text = StrokeText;
-        dev->base.clip_text = ClipText;
-        dev->base.clip_stroke_text = ClipStrokeText;
-        dev->base.ignore_text = IgnoreText;
-        ran = true;
-        fz_run_page(ctx, page, &dev->base, toUser, nullptr);
-        fz_close_device(ctx, &dev->base);
+};
+
+WordsPass* StartWordsPass(PageWords* out) {
+    if (!out)
+        return nullptr;
+    try {
+        *out = PageWords();
+        std::vector<RawGlyph>& glyphs = GlyphBuffer();
+        glyphs.clear();
+        if (glyphs.capacity() > kKeptGlyphs)
+            std::vector<RawGlyph>().swap(glyphs);
+        glyphs.reserve(4096);
+        return new WordsPass(out);
+    } catch (...) {
+        return nullptr;
     }
-    fz_always(ctx) {
-        fz_drop_device(ctx, dev ? &dev->base : nullptr);
+}
+
+fz_device* WordsPassDevice(fz_context* ctx, WordsPass* pass) {
+    if (pass->dev)
+        return &pass->dev->base;
+    TextDevice* dev = fz_new_derived_device(ctx, TextDevice);
+    dev->collector = &pass->collector;
+    dev->base.fill_text = FillText;
+    dev->base.stroke_text = StrokeText;
+    dev->base.clip_text = ClipText;
+    dev->base.clip_stroke_text = ClipStrokeText;
+    dev->base.ignore_text = IgnoreText;
+    pass->dev = dev;
+    return &dev->base;
+}
+
+bool FinishWordsPass(fz_context* ctx, WordsPass* pass) {
+    if (!pass)
+        return false;
+    Collector& collector = pass->collector;
+    fz_try(ctx) {
+        fz_drop_device(ctx, pass->dev ? &pass->dev->base : nullptr);
         fz_drop_text(ctx, collector.lastText);
-        collector.lastText = nullptr;
         for (fz_font* font : collector.keptFonts)
             fz_drop_font(ctx, font);
-        collector.keptFonts.clear();
     }
-    fz_catch(ctx) {
-        // A broken page keeps the words found before the break.
-        fz_warn(ctx, "words: %s", fz_caught_message(ctx));
-    }
-    if (!ran)
-        return false;
+    fz_catch(ctx) {}
+    collector.lastText = nullptr;
+    collector.keptFonts.clear();
+    PageWords* out = collector.out;
+    bool whole = !collector.oom;
     try {
         out->words.reserve(collector.glyphs.size() / 4);
         out->chars.reserve(collector.glyphs.size());
         GroupWords(collector.glyphs, out);
     } catch (...) {
         // Out of memory while grouping: keep the words made so far.
+        whole = false;
     }
-    return true;
+    delete pass;
+    return whole;
+}
+
+bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out, bool* whole) {
+    if (whole)
+        *whole = false;
+    if (!ctx || !page || !out)
+        return false;
+    WordsPass* pass = StartWordsPass(out);
+    if (!pass)
+        return false;
+    bool ran = false, broke = false;
+    fz_var(ran);
+    fz_var(broke);
+    fz_try(ctx) {
+        // Run the page straight into PDF user space (y up).
+        const fz_matrix toUser = PageToUser(ctx, page);
+        fz_device* dev = WordsPassDevice(ctx, pass);
+        ran = true;
+        fz_run_page(ctx, page, dev, toUser, nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_catch(ctx) {
+        // A broken page keeps the words found before the break.
+        fz_warn(ctx, "words: %s", fz_caught_message(ctx));
+        broke = true;
+    }
+    const bool collected = FinishWordsPass(ctx, pass);
+    if (whole)
+        *whole = ran && !broke && collected;
+    return ran;
+}
+
+fz_matrix PageToUser(fz_context* ctx, fz_page* page) {
+    fz_matrix toUser = fz_identity;
+    if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page)) {
+        fz_rect mediabox;
+        fz_matrix pageCtm;
+        pdf_page_transform(ctx, pdfPage, &mediabox, &pageCtm);
+        toUser = fz_invert_matrix(pageCtm);
+    }
+    return toUser;
 }
 
 }  // namespace orvane::host

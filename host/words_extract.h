@@ -53,7 +53,23 @@ struct PageWords {
 
 // Extracts the words of `page`. A page whose content breaks part way yields the
 // words found before the break. Returns false (and no words) only when nothing
-// could be run at all; MuPDF errors never leave this function.
-[[nodiscard]] bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out);
+// could be run at all; MuPDF errors never leave this function. `whole`, when
+// given, tells whether the page ran to its end with every glyph collected.
+[[nodiscard]] bool ExtractPageWords(fz_context* ctx, fz_page* page, PageWords* out,
+                                    bool* whole = nullptr);
+
+// The matrix that runs `page` straight into its user space (y up): the inverse
+// of MuPDF's page transform. May throw (MuPDF).
+fz_matrix PageToUser(fz_context* ctx, fz_page* page);
+
+// The glyph collector as one reader of a pass that others share (page_pass.h).
+// Start it, feed its device with the page's device calls in user space, then
+// finish it, which groups the glyphs into words of `out` and frees the pass.
+// One pass at a time per thread: the glyphs go to a buffer of the thread's.
+struct WordsPass;
+WordsPass* StartWordsPass(PageWords* out);   // null when out of memory
+fz_device* WordsPassDevice(fz_context* ctx, WordsPass* pass);   // may throw (MuPDF)
+// Never throws; false when some glyph could not be kept (out of memory).
+bool FinishWordsPass(fz_context* ctx, WordsPass* pass);
 
 }  // namespace orvane::host

@@ -36,6 +36,8 @@ ChildRun RunChild(std::vector<std::string> args, const std::string& cwd) {
     if (wait4(pid, &status, 0, &usage) < 0) return run;
     run.seconds = Seconds(start);
     run.peakKiB = usage.ru_maxrss;
+    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec / 1e6;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }

@@ -13,6 +13,7 @@ struct ChildRun {
     bool ok = false;        // exited with status 0
     double seconds = 0;     // wall time
     long peakKiB = 0;       // the child's peak resident memory
+    double cpuSeconds = 0;  // user and system time of all its threads
 };
 
 // Runs the program without a shell, in `cwd` (or here, when empty), its output

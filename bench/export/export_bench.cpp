@@ -23,51 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_documents.h"
 #include "bench_process.h"
 #include "pdf_fixture.h"
 
 
 namespace {
 
-// Dense pages of running text: 66 lines of 14 words, a few coloured lines, and
-// kerned TJ arrays as typesetters write them; a heading and a two-column table
-// every tenth page.
-fixture::Pdf DenseDocument(int pages) {
-    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy",
-                                       "dog", "conversion", "of", "pages", "into", "plain", "text",
-                                       "layout", "columns", "words", "and", "lines", "document"};
-    std::mt19937 random(11);
-    fixture::Pdf pdf;
-    for (int p = 0; p < pages; ++p) {
-        std::ostringstream content;
-        content << "BT /F4 14 Tf 54 770 Td (Section " << p + 1 << ") Tj ET\n";
-        content << "BT /F2 9 Tf 11 TL 54 750 Td\n";
-        for (int line = 0; line < 66; ++line) {
-            if (line % 22 == 0) content << "0 g\n";
-            else if (line % 22 == 10) content << "0.8 0.1 0.1 rg\n";
-            else if (line % 22 == 11) content << "0 0 0 1 k\n";
-            content << "[";
-            for (int w = 0; w < 14; ++w) {
-                const char* word = vocabulary[random() % 20];
-                const size_t half = std::strlen(word) / 2;
-                content << "(" << std::string(word, half) << ") 15 (" << (word + half) << " ) ";
-            }
-            content << "] TJ T*\n";
-        }
-        content << "ET\n";
-        if (p % 10 == 9) {
-            for (int row = 0; row < 8; ++row) {
-                double y = 40 + row * 2.5;
-                content << "BT /F1 2 Tf 54 " << y << " Td (item " << row << ") Tj ET\n";
-                content << "BT /F1 2 Tf 300 " << y << " Td (" << row * 137 << ") Tj ET\n";
-            }
-        }
-        fixture::Page page;
-        page.content = content.str();
-        pdf.pages.push_back(page);
-    }
-    return pdf;
-}
 
 }  // namespace
 
@@ -87,7 +49,7 @@ int main(int argc, char** argv) {
     // starts at the size of the process that spawned it, which must stay small.
     pid_t maker = fork();
     if (maker == 0) {
-        fixture::WritePdf(DenseDocument(pages), pdf);
+        fixture::WritePdf(bench::DenseTextDocument(pages), pdf);
         _exit(0);
     }
     int made = 0;

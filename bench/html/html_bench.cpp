@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "PdfPage.h"
+#include "bench_documents.h"
 #include "bench_process.h"
 #include "bench_tables.h"
 #include "host_calls.h"
@@ -32,47 +33,6 @@
 
 namespace {
 
-// Report-like pages: a bold heading, running text in two fonts with coloured
-// and italic runs (many styles, many spans), and a ruled table.
-fixture::Pdf ReportDocument(int pages) {
-    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
-                                       "conversion", "of", "pages", "into", "positioned", "html", "spans",
-                                       "rules", "words", "and", "styles", "document"};
-    std::mt19937 random(11);
-    fixture::Pdf pdf;
-    for (int p = 0; p < pages; ++p) {
-        std::ostringstream content;
-        content << "BT /F4 16 Tf 54 750 Td (Section " << p + 1 << " results) Tj ET\n";
-        content << "BT /F2 10 Tf 12 TL 54 720 Td\n";
-        for (int line = 0; line < 40; ++line) {
-            if (line % 8 == 3)
-                content << "0.1 0.2 0.7 rg\n";
-            else if (line % 8 == 5)
-                content << "/F1 10 Tf 0 0 0 0.8 k\n";
-            else if (line % 8 == 6)
-                content << "/F2 10 Tf 0 g\n";
-            content << "[";
-            for (int w = 0; w < 13; ++w)
-                content << "(" << vocabulary[random() % 20] << " ) ";
-            content << "] TJ T*\n";
-        }
-        content << "ET\n";
-        // A table of 6 rows and 4 columns under the text, drawn with lines.
-        content << "0.5 w\n";
-        for (int row = 0; row <= 6; ++row)
-            content << "54 " << 220 - row * 18 << " m 558 " << 220 - row * 18 << " l S\n";
-        for (int col = 0; col <= 4; ++col)
-            content << 54 + col * 126 << " 220 m " << 54 + col * 126 << " 112 l S\n";
-        for (int row = 0; row < 6; ++row)
-            for (int col = 0; col < 4; ++col)
-                content << "BT /F1 9 Tf " << 58 + col * 126 << " " << 206 - row * 18 << " Td (cell " << row << "."
-                        << col << ") Tj ET\n";
-        fixture::Page page;
-        page.content = content.str();
-        pdf.pages.push_back(page);
-    }
-    return pdf;
-}
 
 struct Peer {
     const char* label;
@@ -96,7 +56,7 @@ int main(int argc, char** argv) {
         dir = fixture::TempDir("html-bench");
     const std::string pdfPath = dir + "/report.pdf";
     try {
-        fixture::WritePdf(ReportDocument(pages), pdfPath);
+        fixture::WritePdf(bench::ReportDocument(pages), pdfPath);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "html_bench: %s\n", e.what());
         return 1;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PdfPage.h"
+#include "bench_documents.h"
 #include "bench_process.h"
 #include "bench_tables.h"
 #include "host_calls.h"
@@ -29,41 +30,6 @@
 
 namespace {
 
-// Dense pages of running text: 66 lines of 14 words in three colour spaces,
-// with kerned TJ arrays as typesetters write them.
-fixture::Pdf DenseDocument(int pages) {
-    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
-                                       "conversion", "of", "pages", "into", "plain", "text", "layout",
-                                       "columns", "words", "and", "lines", "document"};
-    std::mt19937 random(7);
-    fixture::Pdf pdf;
-    for (int p = 0; p < pages; ++p) {
-        std::ostringstream content;
-        content << "BT /F2 9 Tf 11 TL 54 760 Td\n";
-        for (int line = 0; line < 66; ++line) {
-            // Mostly black text, a coloured line now and then.
-            if (line % 22 == 0)
-                content << "0 g\n";
-            else if (line % 22 == 10)
-                content << "0.8 0.1 0.1 rg\n";
-            else if (line % 22 == 11)
-                content << "0 0 0 1 k\n";
-            content << "[";
-            for (int w = 0; w < 14; ++w) {
-                const char* word = vocabulary[random() % 20];
-                const size_t half = std::strlen(word) / 2;
-                // A kerned pair inside the word, then the space.
-                content << "(" << std::string(word, half) << ") 15 (" << (word + half) << " ) ";
-            }
-            content << "] TJ T*\n";
-        }
-        content << "ET\n";
-        fixture::Page page;
-        page.content = content.str();
-        pdf.pages.push_back(page);
-    }
-    return pdf;
-}
 
 void RunIntoNothing(fz_context* ctx, fz_document* doc, int index) {
     fz_page* page = nullptr;
@@ -100,7 +66,7 @@ int main(int argc, char** argv) {
         dir = fixture::TempDir("words-bench");
     const std::string pdfPath = dir + "/dense.pdf";
     try {
-        fixture::WritePdf(DenseDocument(pages), pdfPath);
+        fixture::WritePdf(bench::WordsDocument(pages), pdfPath);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "words_bench: %s\n", e.what());
         return 1;

@@ -93,6 +93,9 @@ std::string Apply(const std::string& name, const std::string& value, CommandLine
             return "--codepage wants a code page number such as 1252 or 936, not '" + Shown(value) + "'";
     } else if (name == "screen") {
         return ParseScreen(value, out);
+    } else if (name == "jobs") {
+        if (!ParseInt(value, 1, 64, &out->jobs))
+            return "--jobs wants a number of threads from 1 to 64, not '" + Shown(value) + "'";
     } else if (name == "plugins") {
         if (value.empty()) return "--plugins wants a folder";
         out->pluginDir = value;
@@ -110,7 +113,7 @@ const OptionName kOptions[] = {
     {'o', "output", true},       {0, "view-width", true},  {0, "password", true},
     {0, "codepage", true},       {0, "screen", true},      {0, "plugins", true},
     {'q', "quiet", false},       {0, "about", false},      {'h', "help", false},
-    {0, "version", false},
+    {0, "version", false},       {'j', "jobs", true},
 };
 
 const OptionName* FindLong(const std::string& name) {
@@ -212,6 +215,8 @@ std::string UsageText() {
            "      --screen WxHxBPP             the primary screen (default 1024x768x32)\n"
            "      --plugins DIR                plug-in folder (default: ORVANE_PLUGINS, else\n"
            "                                   plug_ins beside the orvane binary)\n"
+           "  -j, --jobs N                     threads that read pages (default: the machine's\n"
+           "                                   cores, at most 8; 1 reads every page in turn)\n"
            "  -q, --quiet                      no progress display\n"
            "      --about                      choose the About item instead of converting\n"
            "                                   (no FILE.pdf needed; not with -f, -p, -o)\n"

@@ -20,6 +20,7 @@ struct CommandLine {
     bool hasOutput = false;
     std::string output;
     int viewWidth = 0;                       // 0: the default width
+    int jobs = 0;                            // 0: as many as the machine has cores, at most 8
     bool hasPassword = false;
     std::string password;
     int codepage = 1252;

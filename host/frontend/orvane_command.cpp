@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "host.h"
 #include "orvane_script.h"
+#include "page_workers.h"
 #include "win32_codepage.h"
 #include "windows.h"
 #include "win32_screen.h"
@@ -145,6 +146,7 @@ int RunOrvane(const std::string& exePath, const std::vector<std::string>& args) 
 
     HostConfig config;
     config.viewWidth = cl.viewWidth;
+    config.jobs = cl.jobs > 0 ? cl.jobs : DefaultPageJobs();
     StartHost(config);
     std::string folder = PlugInFolder(cl.pluginDir, exePath);
 

@@ -223,8 +223,13 @@ int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMA
     const int width = std::min<int>(h.biWidth, bitmap->width);
     const std::vector<RGBQUAD>& own = SystemPalette(bitmap->bitsPerPixel);
     std::vector<uint32_t> rgb(width);
+    // The bytes that pad a scan line to its stride are written as zeros: left
+    // as they were, a saved bitmap file would hold whatever the buffer held.
+    const size_t used = (static_cast<size_t>(width) * depth + 7) / 8;
+    const size_t pad = width == h.biWidth && used < size_t(stride) ? size_t(stride) - used : 0;
     return ForEachScan(h, *bitmap, start, lines, [&](size_t offset, int row) {
         uint8_t* out = static_cast<uint8_t*>(bits) + offset;
+        if (pad) std::memset(out + used, 0, pad);
         if (depth == bitmap->bitsPerPixel) {
             CopyPixels(bitmap->Row(row), 0, out, 0, width, depth);
         } else {

@@ -19,7 +19,8 @@ CommandLine Parse(std::vector<std::string> args) {
 TEST(CommandLine, EveryOptionIsStored) {
     CommandLine cl = Parse({"-f", "html", "--pages=2-5", "--current-page", "3", "-o", "out.html",
                             "--view-width", "800", "--password", "pw", "--codepage=936",
-                            "--screen", "800x600x16", "--plugins", "/opt/p", "-q", "doc.pdf"});
+                            "--screen", "800x600x16", "--plugins", "/opt/p", "-q", "--jobs", "3",
+                            "doc.pdf"});
     EXPECT_EQ(cl.format, "html");
     EXPECT_EQ(cl.pages, PageRangeKind::Span);
     EXPECT_EQ(cl.firstPage, 2);
@@ -37,6 +38,7 @@ TEST(CommandLine, EveryOptionIsStored) {
     EXPECT_EQ(cl.pluginDir, "/opt/p");
     EXPECT_TRUE(cl.quiet);
     EXPECT_FALSE(cl.about);
+    EXPECT_EQ(cl.jobs, 3);
     EXPECT_EQ(cl.file, "doc.pdf");
 }
 
@@ -78,6 +80,7 @@ TEST(CommandLine, DefaultsAndShortForms) {
     EXPECT_EQ(cl.codepage, 1252);
     EXPECT_EQ(cl.screenWidth * 10000 + cl.screenHeight, 1024 * 10000 + 768);
     EXPECT_EQ(cl.screenBitsPerPixel, 32);
+    EXPECT_EQ(cl.jobs, 0) << "the machine's cores";
 
     cl = Parse({"-fpng", "-p", "current", "doc.pdf"});
     EXPECT_EQ(cl.format, "png");
@@ -90,6 +93,7 @@ TEST(CommandLine, DefaultsAndShortForms) {
     EXPECT_TRUE(Parse({"--version"}).version);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_EQ(Parse({"--password=", "a.pdf"}).password, "");   // an empty password is a password
+    EXPECT_EQ(Parse({"-j1", "a.pdf"}).jobs, 1);
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -143,7 +147,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
     for (const char* option : {"--format", "-f,", "--pages", "-p,", "--current-page", "--output",
                                "-o,", "--view-width", "--password", "--codepage", "--screen",
                                "--plugins", "--quiet", "-q,", "--about", "--help", "-h,",
-                               "--version", "Exit status"})
+                               "--version", "--jobs", "-j,", "Exit status"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

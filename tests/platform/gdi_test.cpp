@@ -228,6 +228,19 @@ TEST_F(Gdi, ScanLinesCountFromTheBottomOfABottomUpDib) {
     EXPECT_EQ(back.header.biSizeImage, 12u);
 }
 
+TEST_F(Gdi, ScanLinesComeBackWithTheirPaddingZero) {
+    // A saved bitmap file holds the padding too: it must not be whatever the
+    // caller's buffer held before.
+    MemoryBitmap m(3, 2);
+    Dib back(3, -2, 24);
+    std::fill(back.bits.begin(), back.bits.end(), 0xAA);
+    EXPECT_EQ(GetDIBits(m.dc, m.bitmap, 0, 2, back.bits.data(), back.Info(), DIB_RGB_COLORS), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(back.bits[size_t(row) * 12 + 9], 0);
+        EXPECT_EQ(back.bits[size_t(row) * 12 + 11], 0);
+    }
+}
+
 TEST_F(Gdi, BitBltCopiesAndCutsToBothBitmaps) {
     for (int depth : {32, 8, 1}) {
         SCOPED_TRACE(depth);
