@@ -15,7 +15,7 @@
 
 #include "ExportCommand.h"
 #include "PageWriters.h"
-#include "content_procs.h"
+#include "page_content.h"
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"

@@ -30,6 +30,8 @@ struct HostConfig {
     // workers prepare the pages ahead of the one the plug-in holds.
     int jobs = 1;
 };
+// The jobs a machine gets by default: its cores, at most 8.
+int DefaultPageJobs();
 
 void StartHost(const HostConfig& config = {});
 void StopHost();

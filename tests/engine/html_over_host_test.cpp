@@ -10,7 +10,7 @@
 
 #include "PdfPage.h"
 #include "PdfRegions.h"
-#include "content_procs.h"
+#include "page_content.h"
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"

@@ -15,7 +15,7 @@
 #include "host_document.h"
 #include "pdf_fixture.h"
 #include "PlugInMain.h"
-#include "words_finder.h"
+#include "word_finder.h"
 
 namespace {
 

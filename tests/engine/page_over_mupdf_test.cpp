@@ -4,7 +4,7 @@
 #include "../host/words_fixture.h"
 #include "PdfPage.h"
 #include "fake_host.h"
-#include "words_finder.h"
+#include "word_finder.h"
 
 using fakehost::S;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host.h"
-#include "content_procs.h"
+#include "page_content.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "host.h"
 #include "win32_codepage.h"
-#include "words_finder.h"
+#include "word_finder.h"
 #include "words_fixture.h"
 
 using namespace orvane::host;

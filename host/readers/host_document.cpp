@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "content_procs.h"
+#include "page_content.h"
 #include "host_internal.h"
 #include "host_modules.h"
 #include "host_selectors.h"

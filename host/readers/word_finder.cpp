@@ -12,7 +12,7 @@
 #include "host_selectors.h"
 #include "page_readings.h"
 #include "words_extract.h"
-#include "words_finder.h"
+#include "word_finder.h"
 #include "win32_codepage.h"
 
 struct _t_PDWord {
