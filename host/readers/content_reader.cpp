@@ -1,6 +1,7 @@
 #include "content_reader.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "content_recorder.h"
@@ -58,21 +59,20 @@ ContentPass* StartContentPass(fz_context* ctx, pdf_page* page, PageContent* out)
         out->error = "no page";
         return nullptr;
     }
-    ContentPass* pass = nullptr;
+    std::unique_ptr<ContentPass> pass;
     try {
-        pass = new ContentPass;
+        pass.reset(new ContentPass);
         pass->out = out;
         pass->rec.out = out;
         pass->rec.clips.push_back(PageArea(ctx, page));
     } catch (const std::bad_alloc&) {
-        delete pass;
         out->complete = false;
         out->error = "out of memory";
         return nullptr;
     }
     pass->outer = t_recorder;
     t_recorder = &pass->rec;
-    return pass;
+    return pass.release();
 }
 
 fz_device* ContentPassDevice(fz_context* ctx, ContentPass* pass) {
