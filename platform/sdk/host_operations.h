@@ -35,7 +35,8 @@
     X(AcroSupport, 37, ASFileAcquirePathName, ASPathName, (ASFile file), (file)) \
     /* AcroView */ \
     X(AcroView, 4, AVAlert, ASInt32, \
-      (ASInt32 iconType, const char* message, const char* button1, const char* button2, const char* button3, ASBool beep), \
+      (ASInt32 iconType, const char* message, const char* button1, const char* button2, \
+       const char* button3, ASBool beep), \
       (iconType, message, button1, button2, button3, beep)) \
     X(AcroView, 5, AVAlertNote, void, (const char* message), (message)) \
     X(AcroView, 12, AVAppGetActiveDoc, AVDoc, (), ()) \
@@ -52,7 +53,8 @@
       (AVMenu menu, AVMenuItem item, ASInt32 index), \
       (menu, item, index)) \
     X(AcroView, 90, AVMenuItemNew, AVMenuItem, \
-      (const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly, char shortcut, ASInt32 flags, AVIcon icon, ASExtension owner), \
+      (const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly, char shortcut, \
+       ASInt32 flags, AVIcon icon, ASExtension owner), \
       (title, name, submenu, longMenusOnly, shortcut, flags, icon, owner)) \
     X(AcroView, 92, AVMenuItemRelease, void, (AVMenuItem item), (item)) \
     X(AcroView, 93, AVMenuItemRemove, void, (AVMenuItem item), (item)) \
@@ -91,7 +93,8 @@
     X(PDModel, 83, PDDocGetNumPages, ASInt32, (PDDoc doc), (doc)) \
     X(PDModel, 84, PDDocAcquirePage, PDPage, (PDDoc doc, ASInt32 pageIndex), (doc, pageIndex)) \
     X(PDModel, 100, PDDocCreateWordFinder, PDWordFinder, \
-      (PDDoc doc, void* outEncInfo, void* outEncVec, void* ligatureTable, ASInt16 algorithmVersion, ASUns16 flags, void* clientData), \
+      (PDDoc doc, void* outEncInfo, void* outEncVec, void* ligatureTable, \
+       ASInt16 algorithmVersion, ASUns16 flags, void* clientData), \
       (doc, outEncInfo, outEncVec, ligatureTable, algorithmVersion, flags, clientData)) \
     X(PDModel, 101, PDWordFinderGetNthWord, PDWord, \
       (PDWordFinder finder, ASInt32 index), \
@@ -105,10 +108,12 @@
     X(PDModel, 144, PDPageGetLayoutBox, void, (PDPage page, ASFixedRect* box), (page, box)) \
     X(PDModel, 146, PDPageGetRenderBox, void, (PDPage page, ASFixedRect* box), (page, box)) \
     X(PDModel, 151, PDPageDrawContentsToWindow, void, \
-      (PDPage page, HWND window, HDC displayContext, ASBool isDPS, ASFixedMatrix* matrix, ASFixedRect* updateRect, CancelProc cancel, void* cancelClientData), \
+      (PDPage page, HWND window, HDC displayContext, ASBool isDPS, ASFixedMatrix* matrix, \
+       ASFixedRect* updateRect, CancelProc cancel, void* cancelClientData), \
       (page, window, displayContext, isDPS, matrix, updateRect, cancel, cancelClientData)) \
     X(PDModel, 231, PDWordFinderAcquireWordList, ASInt32, \
-      (PDWordFinder finder, ASInt32 pageNum, PDWord* wordList, PDWord* xySortTable, ASBool inReadingOrder, ASInt32* numWords), \
+      (PDWordFinder finder, ASInt32 pageNum, PDWord* wordList, PDWord* xySortTable, \
+       ASBool inReadingOrder, ASInt32* numWords), \
       (finder, pageNum, wordList, xySortTable, inReadingOrder, numWords)) \
     X(PDModel, 233, PDWordFinderReleaseWordList, ASInt32, \
       (PDWordFinder finder, ASInt32 pageNum), \
