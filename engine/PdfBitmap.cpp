@@ -7,7 +7,6 @@
 #include "BmpDC.h"
 #include "PdfTempFile.h"
 #include "host_calls.h"
-#include "plugin_entry.h"
 
 const char kBuildBitmapError[] = "Build Bitmap Error!";
 

@@ -14,9 +14,33 @@
 #include "PdfPage.h"
 #include "host_calls.h"
 
-#include "plugin_state.h"
 
 namespace {
+
+// A block of host memory, given back to the host on every way out.
+class HostBlock {
+public:
+    explicit HostBlock(void* block) : m_block(block) {}
+    ~HostBlock() { ASfree(m_block); }
+    HostBlock(const HostBlock&) = delete;
+    HostBlock& operator=(const HostBlock&) = delete;
+    void* Get() const { return m_block; }
+
+private:
+    void* m_block;
+};
+
+// Releases the page's content (acquired by this plug-in) on every way out.
+class AcquiredContent {
+public:
+    explicit AcquiredContent(PDPage page) : m_page(page) {}
+    ~AcquiredContent() { PDPageReleasePDEContent(m_page, g_extensionId); }
+    AcquiredContent(const AcquiredContent&) = delete;
+    AcquiredContent& operator=(const AcquiredContent&) = delete;
+
+private:
+    PDPage m_page;
+};
 
 // Bytes of one path operation, its code word included.
 const ASUns32 kPointOpBytes = 12;
@@ -198,24 +222,19 @@ void AddElementRegion(CPdfPage* page, PDEElement element) {
 void CollectPath(PageWalk& walk, PDEElement path) {
     CPdfPage* page = walk.page;
     const ASUns32 size = PDEPathGetData(path, nullptr, 0);
-    unsigned char* data = static_cast<unsigned char*>(ASmalloc(size));
+    // The class library's memory exception may leave a rule or a region
+    // unmade; it passes on, and the block goes back to the host first.
+    const HostBlock block(ASmalloc(size));
+    unsigned char* data = static_cast<unsigned char*>(block.Get());
     bool sawLine = false;
     // Without its data the path cannot be told apart from a picture; keeping it
     // as a candidate region at least keeps its drawing on the page.
-    // The class library's memory exception may leave a rule or a region
-    // unmade; it passes on, and the block goes back to the host first.
-    try {
-        if (data && size > 0) {
-            const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
-            sawLine = WalkPath(data, got < size ? got : size, walk, path);
-        }
-        if (!sawLine)
-            AddElementRegion(page, path);
-    } catch (...) {
-        ASfree(data);
-        throw;
+    if (data && size > 0) {
+        const ASUns32 got = PDEPathGetData(path, reinterpret_cast<ASInt32*>(data), size);
+        sawLine = WalkPath(data, got < size ? got : size, walk, path);
     }
-    ASfree(data);
+    if (!sawLine)
+        AddElementRegion(page, path);
 }
 
 bool StrictlyInside(const AVRect& word, const AVRect& box) {
@@ -306,21 +325,17 @@ void CollectFromContent(CPdfPage* page, AVPageView view, PDEContent content) {
     // From here on the array holds device boxes, in the same order. They are
     // all made before any user-space rectangle goes, so a failed allocation
     // leaves the array as it was, every rectangle owned once.
-    std::vector<AVRect*> kept;
-    try {
-        for (size_t r = 0; r < candidates; ++r)
-            if (keep[r] && ClipToPage(page->m_deviceBox, &device[r]))
-                kept.push_back(new AVRect(device[r]));
-    } catch (...) {
-        for (AVRect* box : kept)
-            delete box;
-        throw;
-    }
+    std::vector<std::unique_ptr<AVRect>> kept;
+    for (size_t r = 0; r < candidates; ++r)
+        if (keep[r] && ClipToPage(page->m_deviceBox, &device[r])) {
+            std::unique_ptr<AVRect> box(new AVRect(device[r]));
+            kept.push_back(std::move(box));
+        }
     for (size_t r = 0; r < candidates; ++r)
         delete UserRegion(page->m_regions, r);
     page->m_regions->RemoveAll();
-    for (AVRect* box : kept)
-        page->m_regions->Add(box);
+    for (std::unique_ptr<AVRect>& box : kept)
+        page->m_regions->Add(box.release());
 }
 
 }  // namespace
@@ -355,12 +370,7 @@ void CPdfPage::CollectGraphics(AVPageView view, PDPage page) {
         return;
     // An exception out of the walk (the class library's memory exception)
     // passes on, but the content goes back to the host first.
-    try {
-        CollectFromContent(this, view, content);
-    } catch (...) {
-        PDPageReleasePDEContent(page, g_extensionId);
-        throw;
-    }
-    PDPageReleasePDEContent(page, g_extensionId);
+    const AcquiredContent acquired(page);
+    CollectFromContent(this, view, content);
 }
 

@@ -9,7 +9,7 @@
 #include "PdfPage.h"
 #include "PdfStyleIndex.h"
 #include "host_calls.h"
-#include "win32_codepage.h"
+#include "winnls.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "PdfPage.h"
 
+#include <memory>
+
 #include "host_calls.h"
 
 void* CPdfPage::operator new(size_t size) noexcept { return ASmalloc(size); }
@@ -10,21 +12,16 @@ CPdfPage::CPdfPage()
       m_styles(nullptr), m_spans(nullptr), m_regions(nullptr), m_divs(nullptr) {
     // The memory exception passes on to the caller; the containers made
     // before it do not stay behind.
-    try {
-        m_words = new CPdfList;
-        m_spans = new CPdfList;
-        m_lines = new CStringArray;
-        m_styles = new CPdfList;
-        m_regions = new CPtrArray;
-        m_divs = new CPdfList;
-    } catch (...) {
-        delete m_words;
-        delete m_spans;
-        delete m_lines;
-        delete m_styles;
-        delete m_regions;
-        throw;
-    }
+    std::unique_ptr<CPdfList> words(new CPdfList), spans(new CPdfList);
+    std::unique_ptr<CStringArray> lines(new CStringArray);
+    std::unique_ptr<CPdfList> styles(new CPdfList);
+    std::unique_ptr<CPtrArray> regions(new CPtrArray);
+    m_divs = new CPdfList;
+    m_words = words.release();
+    m_spans = spans.release();
+    m_lines = lines.release();
+    m_styles = styles.release();
+    m_regions = regions.release();
 }
 
 CPdfPage::~CPdfPage() {

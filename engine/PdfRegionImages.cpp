@@ -10,7 +10,6 @@
 #include "PdfRegions.h"
 #include "PdfTempFile.h"
 #include "host_calls.h"
-#include "plugin_entry.h"
 
 namespace {
 

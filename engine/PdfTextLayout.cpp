@@ -84,6 +84,31 @@ void DiscardList(CPdfList* list, const Originals& kept) {
     delete list;
 }
 
+// A work list of the line ordering. Left by an exception, it goes with the
+// copies in it; once handed over, its words belong to the page's list and only
+// the list itself goes.
+class WorkList {
+public:
+    WorkList(CPdfList* list, const Originals& kept) : m_list(list), m_kept(kept) {}
+    ~WorkList() {
+        if (!m_handedOver) {
+            DiscardList(m_list, m_kept);
+            return;
+        }
+        m_list->FreeItems();
+        delete m_list;
+    }
+    WorkList(const WorkList&) = delete;
+    WorkList& operator=(const WorkList&) = delete;
+    CPdfList* Get() const { return m_list; }
+    void HandOver() { m_handedOver = true; }
+
+private:
+    CPdfList* m_list;
+    const Originals& m_kept;
+    bool m_handedOver = false;
+};
+
 }  // namespace
 
 void CPdfPage::SnapLineTops() {
@@ -115,42 +140,36 @@ void OrderWordsInLines(CPdfList* words) {
     const int n = words->GetCount();
     if (n == 0)
         return;
-    CPdfList* result = new CPdfList;
-    CPdfList* run = nullptr;
-    Originals kept;
     // A memory exception of the ordinary heap passes on with the page's list
     // as it was: every original is still in it until the end.
-    try {
-        run = new CPdfList;
-        auto flushRun = [&]() {
-            SortWordsByLeft(run);
-            MoveWords(result, run, kept);
-            run->RemoveAll();
-        };
+    Originals kept;
+    WorkList result(new CPdfList, kept);
+    WorkList run(new CPdfList, kept);
+    auto flushRun = [&]() {
+        SortWordsByLeft(run.Get());
+        MoveWords(result.Get(), run.Get(), kept);
+        run.Get()->RemoveAll();
+    };
 
-        AVDevCoord runTop = static_cast<pdfwordstr*>(words->GetAt(0))->m_box->top;
-        for (int i = 0; i < n; ++i) {
-            pdfwordstr* word = static_cast<pdfwordstr*>(words->GetAt(i));
-            if (word->m_box->top != runTop) {
-                flushRun();
-                runTop = word->m_box->top;
-            }
-            pdfwordstr* copy = CopyWord(word);
-            if (!copy) {
-                kept.insert(word);
-                copy = word;
-            }
-            const int before = run->GetCount();
-            if (run->Add(copy) == before)
-                DropWord(copy, kept);
+    AVDevCoord runTop = static_cast<pdfwordstr*>(words->GetAt(0))->m_box->top;
+    for (int i = 0; i < n; ++i) {
+        pdfwordstr* word = static_cast<pdfwordstr*>(words->GetAt(i));
+        if (word->m_box->top != runTop) {
+            flushRun();
+            runTop = word->m_box->top;
         }
-        flushRun();
-    } catch (...) {
-        if (run)
-            DiscardList(run, kept);
-        DiscardList(result, kept);
-        throw;
+        pdfwordstr* copy = CopyWord(word);
+        if (!copy) {
+            kept.insert(word);
+            copy = word;
+        }
+        const int before = run.Get()->GetCount();
+        if (run.Get()->Add(copy) == before)
+            DropWord(copy, kept);
     }
+    flushRun();
+    run.HandOver();
+    result.HandOver();
 
     for (int i = 0; i < n; ++i) {
         void* item = words->GetAt(i);
@@ -160,11 +179,7 @@ void OrderWordsInLines(CPdfList* words) {
     words->RemoveAll();
     // Every item of `result` belongs to `words` now.
     kept.clear();
-    MoveWords(words, result, kept);
-    run->FreeItems();
-    delete run;
-    result->FreeItems();
-    delete result;
+    MoveWords(words, result.Get(), kept);
 }
 
 void CPdfPage::BuildTextLines() {

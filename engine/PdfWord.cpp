@@ -1,18 +1,17 @@
 #include "PdfWord.h"
 
+#include <memory>
+
 #include "host_calls.h"
 
 void* pdfwordstr::operator new(size_t size) noexcept { return ASmalloc(size); }
 void pdfwordstr::operator delete(void* block) noexcept { ASfree(block); }
 
 pdfwordstr::pdfwordstr() : m_fontName(nullptr), m_text(nullptr), m_color(nullptr), m_fontSize(0), m_box(nullptr) {
-    m_color = new PDColorValueRec;
-    try {
-        m_box = new AVRect;
-    } catch (...) {
-        delete m_color;
-        throw;
-    }
+    // A memory exception making the box takes the colour back with it.
+    std::unique_ptr<PDColorValueRec> color(new PDColorValueRec);
+    m_box = new AVRect;
+    m_color = color.release();
     m_fontSize = 0;
     m_text = static_cast<char*>(ASmalloc(PDF_WORD_BUFFER_SIZE));
     m_fontName = static_cast<char*>(ASmalloc(PDF_WORD_BUFFER_SIZE));

@@ -7,7 +7,7 @@
 
 #include "PdfPage.h"
 #include "host_calls.h"
-#include "win32_codepage.h"
+#include "winnls.h"
 
 namespace {
 

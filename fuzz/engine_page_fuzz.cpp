@@ -15,11 +15,11 @@
 
 #include "ExportCommand.h"
 #include "PageWriters.h"
-#include "content_procs.h"
+#include "page_content.h"
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "raw_pdf.h"
 
 namespace {

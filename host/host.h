@@ -30,6 +30,8 @@ struct HostConfig {
     // workers prepare the pages ahead of the one the plug-in holds.
     int jobs = 1;
 };
+// The jobs a machine gets by default: its cores, at most 8.
+int DefaultPageJobs();
 
 void StartHost(const HostConfig& config = {});
 void StopHost();
@@ -138,5 +140,12 @@ void RaiseInOperation(const std::string& op, ASInt32 error, int nth = 1);
 long OperationCalls();
 long OperationCalls(const std::string& op);
 int ExceptionFrameDepth();
+// What the host handed out and the plug-in has not given back yet (each returns
+// to 0 when a plug-in cleans up): acquired pages and page contents, word finders
+// and their acquired word lists, over all documents.
+int LiveAcquiredPages();
+int LiveAcquiredContents();
+int LiveWordFinders();
+int LiveWordLists();
 
 }  // namespace orvane::host

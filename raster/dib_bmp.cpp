@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -122,129 +123,152 @@ bool CDibImageBmp::Encode(FILE* file) {
     return true;
 }
 
+CDibImageBmp::Layout CDibImageBmp::ReadLayout(FILE* file) {
+    Layout l;
+    l.start = ftell(file);
+    BITMAPFILEHEADER fh;
+    if (fread(&fh, 1, sizeof fh, file) != sizeof fh) throw "Not a BMP";
+    uint32_t offBits = fh.bfOffBits;
+    if (fh.bfType != kBmpSignature) {
+        // A bare DIB: info header, colour table and pixels from the start.
+        offBits = 0;
+        fseek(file, long(l.start), SEEK_SET);
+    }
+    const long long headerStart = ftell(file);
+    if (!ReadInfoHeader(file, &m_header)) throw "Error reading BMP info";
+    l.info = m_header;
+    const long long afterHeader = ftell(file);
+    l.core = headerStart >= 0 && afterHeader - headerStart == kCoreHeaderSize;
+    const long long headerSize = l.core ? kCoreHeaderSize
+                               : (l.info.biSize >= kShortestHeaderSize ? l.info.biSize : kInfoHeaderSize);
+
+    // Top-down files store their first row at the top; they are read like
+    // bottom-up ones, each row landing straight on its image row.
+    l.topDown = l.info.biHeight < 0;
+    l.height = l.topDown ? -static_cast<long long>(l.info.biHeight) : l.info.biHeight;
+    if (l.info.biWidth <= 0 || l.height <= 0 || l.height > INT32_MAX) throw "Can't allocate memory";
+
+    const uint32_t compression = l.info.biCompression;
+    l.maskPos = headerStart + std::min<long long>(headerSize, kInfoHeaderSize);
+    const bool masksBehindHeader = compression == BI_BITFIELDS && headerSize == kInfoHeaderSize;
+    l.tablePos = headerStart + headerSize + (masksBehindHeader ? 12 : 0);
+    l.entrySize = l.core ? 3 : 4;
+    // Pixel data: at bfOffBits, or right behind the file's colour table.
+    const uint64_t declared = l.info.biBitCount <= 8 ? l.info.biClrUsed : (l.core ? 0 : l.info.biClrUsed);
+    l.pixelPos = offBits ? l.start + offBits
+                         : l.tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * l.entrySize;
+    return l;
+}
+
+// Only the file's own entries; the rest stay black.
+void CDibImageBmp::ReadColourTable(FILE* file, const Layout& l) {
+    RGBQUAD* pal = GetPalette();
+    if (!pal) return;
+    const uint32_t fileEntries = l.info.biClrUsed, imageEntries = m_header.biClrUsed;
+    const uint32_t n = fileEntries < imageEntries ? fileEntries : imageEntries;
+    SeekTo(file, l.tablePos);
+    ReadOrClear(file, pal, size_t(n) * l.entrySize);
+    if (!l.core) return;
+    // Core tables hold blue, green, red triples: widened in place from the end.
+    const uint8_t* triples = reinterpret_cast<const uint8_t*>(pal);
+    for (uint32_t i = n; i-- > 0;) {
+        const uint8_t b = triples[3 * i], g = triples[3 * i + 1], r = triples[3 * i + 2];
+        pal[i].rgbBlue = b;
+        pal[i].rgbGreen = g;
+        pal[i].rgbRed = r;
+        pal[i].rgbReserved = 0;
+    }
+}
+
+void CDibImageBmp::ReadMasks(FILE* file, const Layout& l, uint32_t masks[3]) {
+    const uint16_t fileBits = l.info.biBitCount;
+    if (fileBits == 32) {
+        masks[0] = 0xFF0000;
+        masks[1] = 0xFF00;
+        masks[2] = 0xFF;
+    } else {
+        masks[0] = kMask555Red;
+        masks[1] = kMask555Green;
+        masks[2] = kMask555Blue;
+    }
+    if ((fileBits == 16 || fileBits == 32) && l.info.biCompression == BI_BITFIELDS) {
+        // Masks that are all zero, or that the stream lost, would make every
+        // pixel black: the depth's own layout serves instead.
+        uint32_t fileMasks[3];
+        SeekTo(file, l.maskPos);
+        if (ReadOrClear(file, fileMasks, sizeof fileMasks) == sizeof fileMasks &&
+            (fileMasks[0] | fileMasks[1] | fileMasks[2]) != 0)
+            memcpy(masks, fileMasks, sizeof fileMasks);
+    }
+}
+
+void CDibImageBmp::ReadMaskedPixels(FILE* file, const Layout& l, const uint32_t masks[3]) {
+    const uint16_t fileBits = l.info.biBitCount;
+    const int32_t w = m_header.biWidth, h = m_header.biHeight;
+    if (fileBits == 16 && !l.topDown) {
+        // In place, from the last row back, as ExpandMaskedPixels does; rows
+        // the stream did not reach stay cleared without being expanded.
+        const size_t sourceStride = size_t((w + 1) / 2) * 4;
+        const size_t got = ReadOrClear(file, m_pBits, sourceStride * size_t(h));
+        const int32_t rows = int32_t(std::min<size_t>(size_t(h), (got + sourceStride - 1) / sourceStride));
+        for (int32_t y = rows - 1; y >= 0; --y)
+            ExpandMaskedRow(m_pBits + size_t(y) * sourceStride, y, masks[0], masks[1], masks[2], 16);
+        return;
+    }
+    // Plain 32-bit files hold blue, green, red and one unused byte.
+    if (fileBits == 32 && l.info.biCompression != BI_RGB && l.info.biCompression != BI_BITFIELDS)
+        throw "unknown compression";
+    const size_t sourceStride = fileBits == 32 ? size_t(w) * 4 : size_t((w + 1) / 2) * 4;
+    std::unique_ptr<uint8_t, decltype(&free)> row(static_cast<uint8_t*>(malloc(sourceStride)), &free);
+    if (!row) throw "can't allocate memory";
+    for (int32_t y = 0; y < h; ++y) {
+        if (ReadOrClear(file, row.get(), sourceStride) == 0) break;
+        ExpandMaskedRow(row.get(), l.topDown ? h - 1 - y : y, masks[0], masks[1], masks[2], uint8_t(fileBits));
+    }
+}
+
+void CDibImageBmp::ReadPixels(FILE* file, const Layout& l, const uint32_t masks[3]) {
+    const uint16_t fileBits = l.info.biBitCount;
+    const uint32_t compression = l.info.biCompression;
+    SeekTo(file, l.pixelPos);
+    if (fileBits == 16 || fileBits == 32) {
+        ReadMaskedPixels(file, l, masks);
+    } else if (m_header.biBitCount == 24 && compression != BI_RGB) {
+        throw "unknown compression";
+    } else if (compression == BI_RGB) {
+        const size_t stride = size_t(m_stride);
+        const int32_t h = m_header.biHeight;
+        if (!l.topDown) {
+            ReadOrClear(file, m_pBits, stride * size_t(h));
+        } else {
+            for (int32_t y = 0; y < h; ++y)
+                if (ReadOrClear(file, m_pBits + size_t(h - 1 - y) * stride, stride) != stride) break;
+        }
+    } else if (compression == BI_RLE8) {
+        DecodeRle8(file, l.topDown);
+    } else if (compression == BI_RLE4) {
+        DecodeRle4(file, l.topDown);
+    } else {
+        throw "compression type not supported";
+    }
+}
+
 bool CDibImageBmp::Decode(FILE* file) {
     if (!file) return false;
-    uint8_t* rowBuffer = nullptr;
     try {
-        const long long start = ftell(file);
-        BITMAPFILEHEADER fh;
-        if (fread(&fh, 1, sizeof fh, file) != sizeof fh) throw "Not a BMP";
-        uint32_t offBits = fh.bfOffBits;
-        if (fh.bfType != kBmpSignature) {
-            // A bare DIB: info header, colour table and pixels from the start.
-            offBits = 0;
-            fseek(file, long(start), SEEK_SET);
-        }
-        const long long headerStart = ftell(file);
-        if (!ReadInfoHeader(file, &m_header)) throw "Error reading BMP info";
-        const BITMAPINFOHEADER info = m_header;
-        const long long afterHeader = ftell(file);
-        const bool core = headerStart >= 0 && afterHeader - headerStart == kCoreHeaderSize;
-        const long long headerSize = core ? kCoreHeaderSize
-                                   : (info.biSize >= kShortestHeaderSize ? info.biSize : kInfoHeaderSize);
-
-        // Top-down files store their first row at the top; they are read like
-        // bottom-up ones, each row landing straight on its image row.
-        const bool topDown = info.biHeight < 0;
-        const long long height = topDown ? -static_cast<long long>(info.biHeight) : info.biHeight;
-        if (info.biWidth <= 0 || height <= 0 || height > INT32_MAX) throw "Can't allocate memory";
-
-        const uint16_t fileBits = info.biBitCount;
-        const uint32_t compression = info.biCompression;
-        const long long maskPos = headerStart + std::min<long long>(headerSize, kInfoHeaderSize);
-        const bool masksBehindHeader = compression == BI_BITFIELDS && headerSize == kInfoHeaderSize;
-        const long long tablePos = headerStart + headerSize + (masksBehindHeader ? 12 : 0);
-        const uint32_t entrySize = core ? 3 : 4;
-        // Pixel data: at bfOffBits, or right behind the file's colour table.
-        const uint64_t declared = fileBits <= 8 ? info.biClrUsed : (core ? 0 : info.biClrUsed);
-        const long long pixelPos =
-            offBits ? start + offBits
-                    : tablePos + static_cast<long long>(std::min<uint64_t>(declared, 1u << 24)) * entrySize;
-        RefuseSizesTheDataCannotHold(file, pixelPos, uint32_t(info.biWidth), uint64_t(height), fileBits, compression);
-
+        const Layout layout = ReadLayout(file);
+        const BITMAPINFOHEADER& info = layout.info;
+        RefuseSizesTheDataCannotHold(file, layout.pixelPos, uint32_t(info.biWidth), uint64_t(layout.height),
+                                     info.biBitCount, info.biCompression);
         // What the stream does not provide (pixels no run reaches, the rows of
         // a stream that fails) stays 0: black, or palette entry 0.
-        if (!CreateCleared(info.biWidth, int32_t(height), info.biBitCount)) throw "Can't allocate memory";
-        const int32_t w = m_header.biWidth, h = m_header.biHeight;
-
-        // Colour table: only the file's own entries; the rest stay black.
-        if (RGBQUAD* pal = GetPalette()) {
-            const uint32_t fileEntries = info.biClrUsed, imageEntries = m_header.biClrUsed;
-            const uint32_t n = fileEntries < imageEntries ? fileEntries : imageEntries;
-            SeekTo(file, tablePos);
-            ReadOrClear(file, pal, size_t(n) * entrySize);
-            if (core) {
-                const uint8_t* triples = reinterpret_cast<const uint8_t*>(pal);
-                for (uint32_t i = n; i-- > 0;) {
-                    const uint8_t b = triples[3 * i], g = triples[3 * i + 1], r = triples[3 * i + 2];
-                    pal[i].rgbBlue = b;
-                    pal[i].rgbGreen = g;
-                    pal[i].rgbRed = r;
-                    pal[i].rgbReserved = 0;
-                }
-            }
-        }
-
-        uint32_t masks[3] = {kMask555Red, kMask555Green, kMask555Blue};
-        if (fileBits == 32) {
-            masks[0] = 0xFF0000;
-            masks[1] = 0xFF00;
-            masks[2] = 0xFF;
-        }
-        if ((fileBits == 16 || fileBits == 32) && compression == BI_BITFIELDS) {
-            // Masks that are all zero, or that the stream lost, would make every
-            // pixel black: the depth's own layout serves instead.
-            uint32_t fileMasks[3];
-            SeekTo(file, maskPos);
-            if (ReadOrClear(file, fileMasks, sizeof fileMasks) == sizeof fileMasks &&
-                (fileMasks[0] | fileMasks[1] | fileMasks[2]) != 0)
-                memcpy(masks, fileMasks, sizeof masks);
-        }
-
-        SeekTo(file, pixelPos);
-        const size_t stride = size_t(m_stride);
-        auto imageRow = [&](int32_t fileRow) { return size_t(topDown ? h - 1 - fileRow : fileRow); };
-        if (fileBits == 16 && !topDown) {
-            // In place, from the last row back, as ExpandMaskedPixels does; rows
-            // the stream did not reach stay cleared without being expanded.
-            const size_t sourceStride = size_t((w + 1) / 2) * 4;
-            const size_t got = ReadOrClear(file, m_pBits, sourceStride * size_t(h));
-            const int32_t rows = int32_t(std::min<size_t>(size_t(h), (got + sourceStride - 1) / sourceStride));
-            for (int32_t y = rows - 1; y >= 0; --y)
-                ExpandMaskedRow(m_pBits + size_t(y) * sourceStride, y, masks[0], masks[1], masks[2], 16);
-        } else if (fileBits == 16 || fileBits == 32) {
-            // Plain 32-bit files hold blue, green, red and one unused byte.
-            if (fileBits == 32 && compression != BI_RGB && compression != BI_BITFIELDS)
-                throw "unknown compression";
-            const size_t sourceStride = fileBits == 32 ? size_t(w) * 4 : size_t((w + 1) / 2) * 4;
-            rowBuffer = static_cast<uint8_t*>(malloc(sourceStride));
-            if (!rowBuffer) throw "can't allocate memory";
-            for (int32_t y = 0; y < h; ++y) {
-                if (ReadOrClear(file, rowBuffer, sourceStride) == 0) break;
-                ExpandMaskedRow(rowBuffer, int32_t(imageRow(y)), masks[0], masks[1], masks[2], uint8_t(fileBits));
-            }
-            free(rowBuffer);
-            rowBuffer = nullptr;
-        } else if (m_header.biBitCount == 24 && compression != BI_RGB) {
-            throw "unknown compression";
-        } else if (compression == BI_RGB) {
-            if (!topDown) {
-                ReadOrClear(file, m_pBits, stride * size_t(h));
-            } else {
-                for (int32_t y = 0; y < h; ++y)
-                    if (ReadOrClear(file, m_pBits + imageRow(y) * stride, stride) != stride) break;
-            }
-        } else if (compression == BI_RLE8 || compression == BI_RLE4) {
-            if (compression == BI_RLE8)
-                DecodeRle8(file, topDown);
-            else
-                DecodeRle4(file, topDown);
-        } else {
-            throw "compression type not supported";
-        }
+        if (!CreateCleared(info.biWidth, int32_t(layout.height), info.biBitCount)) throw "Can't allocate memory";
+        ReadColourTable(file, layout);
+        uint32_t masks[3];
+        ReadMasks(file, layout, masks);
+        ReadPixels(file, layout, masks);
         return true;
     } catch (const char* message) {
-        free(rowBuffer);
         SetLastErrorText(message);
         return false;
     }

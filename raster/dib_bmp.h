@@ -24,6 +24,24 @@ public:
     static bool ReadInfoHeader(FILE* file, BITMAPINFOHEADER* header);
 
 private:
+    // Where the parts of the file stand, and what its header says.
+    struct Layout {
+        BITMAPINFOHEADER info{};   // as the file gives it (m_header becomes the image's)
+        long long start = 0;       // the file header, or the bare DIB's info header
+        bool core = false;         // a 12-byte core header with 3-byte colour entries
+        bool topDown = false;
+        long long height = 0;      // rows, whatever the direction
+        long long maskPos = 0, tablePos = 0, pixelPos = 0;
+        uint32_t entrySize = 4;
+    };
+    // Decode's steps; each raises its error text.
+    Layout ReadLayout(FILE* file);
+    void ReadColourTable(FILE* file, const Layout& layout);
+    // The 16- and 32-bit masks: the file's bit fields, or the depth's own layout.
+    static void ReadMasks(FILE* file, const Layout& layout, uint32_t masks[3]);
+    void ReadPixels(FILE* file, const Layout& layout, const uint32_t masks[3]);
+    void ReadMaskedPixels(FILE* file, const Layout& layout, const uint32_t masks[3]);
+
     // Raises "Image data too short for its size" when the bytes from
     // `pixelPos` to the end of the stream cannot give the declared pixels:
     // uncompressed data must hold every row, run-length data cannot reach

@@ -1,7 +1,8 @@
 // The plug-in's dialog templates and initialisation data, as data: each table
-// below is laid out once, when the module loads, in the classic binary layouts
-// (DLGTEMPLATEEX for "Export Pages", DLGTEMPLATE for "DG_COUNTER", RT_DLGINIT
-// records for the format list) and registered as resources of this module.
+// below is laid out once, when the module loads, by the Win32 stand-in's template
+// writer (DLGTEMPLATEEX for "Export Pages", DLGTEMPLATE for "DG_COUNTER" and the
+// About box; RT_DLGINIT records for the format list) and registered as resources
+// of this module.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,10 +10,11 @@
 #include "resource.h"
 #include "resource_layout.h"
 #include "windows.h"
+#include "win32_dialog_template.h"
+#include "win32_resource_registry.h"
 
 namespace {
 
-using resources::Bytes;
 using resources::ThisModule;
 
 struct ControlSpec {
@@ -83,92 +85,39 @@ const DialogSpec kAbout = {
 // The strings the class library adds to combo 1015 when "Export Pages" opens.
 const char* const kFormatNames[] = {"Plain Text", "HTML", "BMP", "PNG"};
 
-// The predefined class atoms; other classes go by name.
-WORD ClassAtom(const char* name) {
-    const std::string n = name;
-    if (n == "Button") return 0x0080;
-    if (n == "Edit") return 0x0081;
-    if (n == "Static") return 0x0082;
-    if (n == "ComboBox") return 0x0085;
-    return 0;
-}
-
+// The table as the stand-in's template writer takes it: controls get WS_CHILD |
+// WS_VISIBLE, an extended dialog gets a normal-weight font of the default
+// character set, as resource compilers write them.
 std::vector<BYTE> LayOut(const DialogSpec& d) {
-    Bytes b;
-    if (d.extended) {
-        b.Word(1);
-        b.Word(0xFFFF);
-        b.Dword(0);   // help id
-        b.Dword(0);   // extended style
-        b.Dword(d.style);
-    } else {
-        b.Dword(d.style);
-        b.Dword(0);
-    }
-    b.Word(static_cast<WORD>(d.controls.size()));
-    b.Word(0);   // x
-    b.Word(0);   // y
-    b.Word(static_cast<WORD>(d.cx));
-    b.Word(static_cast<WORD>(d.cy));
-    b.Word(0);   // no menu
-    b.Word(0);   // the dialog class
-    b.Text(d.caption);
-    b.Word(d.pointSize);
-    if (d.extended) {
-        b.Word(400);   // weight
-        b.data.push_back(0);   // not italic
-        b.data.push_back(1);   // DEFAULT_CHARSET
-    }
-    b.Text(d.face);
-    for (const ControlSpec& c : d.controls) {
-        b.AlignDword();
-        DWORD style = c.style | WS_CHILD | WS_VISIBLE;
-        if (d.extended) {
-            b.Dword(0);   // help id
-            b.Dword(c.exStyle);
-            b.Dword(style);
-        } else {
-            b.Dword(style);
-            b.Dword(c.exStyle);
-        }
-        b.Word(static_cast<WORD>(c.x));
-        b.Word(static_cast<WORD>(c.y));
-        b.Word(static_cast<WORD>(c.cx));
-        b.Word(static_cast<WORD>(c.cy));
-        if (d.extended)
-            b.Dword(static_cast<DWORD>(c.id));
-        else
-            b.Word(static_cast<WORD>(c.id));
-        if (WORD atom = ClassAtom(c.className)) {
-            b.Word(0xFFFF);
-            b.Word(atom);
-        } else {
-            b.Text(c.className);
-        }
-        b.Text(c.text);
-        b.Word(0);   // no creation data
-    }
-    return b.data;
+    win32::DialogTemplate t;
+    t.extended = d.extended;
+    t.style = d.style;
+    t.cx = d.cx;
+    t.cy = d.cy;
+    t.title = d.caption ? d.caption : "";
+    t.hasFont = true;
+    t.pointSize = d.pointSize;
+    t.weight = d.extended ? FW_NORMAL : 0;
+    t.charset = d.extended ? DEFAULT_CHARSET : 0;
+    t.faceName = d.face;
+    for (const ControlSpec& c : d.controls)
+        t.items.push_back(win32::ChildItem(c.className, c.text, c.id, c.style, c.x, c.y, c.cx, c.cy,
+                                           c.exStyle));
+    return win32::WriteDialogTemplate(t);
 }
 
 std::vector<BYTE> FormatListInit() {
-    std::vector<BYTE> out;
-    auto word = [&out](WORD v) {
-        out.push_back(static_cast<BYTE>(v & 0xFF));
-        out.push_back(static_cast<BYTE>(v >> 8));
-    };
+    resources::Bytes out;
     for (const char* name : kFormatNames) {
-        std::string text = name;
-        word(IDC_EXPORT_FORMAT);
-        word(0x0403);   // CB_ADDSTRING, in the numbering resource compilers use
-        DWORD length = static_cast<DWORD>(text.size() + 1);
-        word(static_cast<WORD>(length & 0xFFFF));
-        word(static_cast<WORD>(length >> 16));
-        out.insert(out.end(), text.begin(), text.end());
-        out.push_back(0);
+        const std::string text = name;
+        out.Word(IDC_EXPORT_FORMAT);
+        out.Word(0x0403);   // CB_ADDSTRING, in the numbering resource compilers use
+        out.Dword(static_cast<DWORD>(text.size() + 1));
+        out.data.insert(out.data.end(), text.begin(), text.end());
+        out.data.push_back(0);
     }
-    word(0);
-    return out;
+    out.Word(0);
+    return out.data;
 }
 
 // Lives as long as the module: registers the resources when it loads and takes

@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "resource_layout.h"
 #include "windows.h"
+#include "win32_resource_registry.h"
 
 namespace {
 

@@ -36,4 +36,4 @@
 #define ORVANE_WEB_ADDRESS "https://orvane.example.com/"
 #define ORVANE_EDITION "Professional"
 #define ORVANE_PRODUCT_LABEL "Orvane"
-#define ORVANE_ABOUT_CAPTION "About Orvane 1.7"
+#define ORVANE_ABOUT_CAPTION "About Orvane " ORVANE_VERSION   // the version from the build

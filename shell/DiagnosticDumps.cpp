@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "host_calls.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "windows.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "PdfOutputFile.h"
 #include "Progress.h"
 #include "host_calls.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 
 FILE* g_textFile = nullptr;
 

@@ -2,6 +2,7 @@
 #include "PageWriters.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "ExportCommand.h"
 #include "PdfPage.h"
@@ -9,40 +10,42 @@
 
 namespace {
 
+// A page acquired for one writer call, released on every way out.
+class AcquiredPage {
+public:
+    explicit AcquiredPage(PDPage page) : m_page(page) {}
+    ~AcquiredPage() {
+        if (m_page) PDPageRelease(m_page);
+    }
+    AcquiredPage(const AcquiredPage&) = delete;
+    AcquiredPage& operator=(const AcquiredPage&) = delete;
+    PDPage Get() const { return m_page; }
+
+private:
+    PDPage m_page;
+};
+
 // The page and its model for one writer call. The model lives in host memory
 // and is null when the host allocator has none; the page is released on every
-// path, also when building the model throws.
+// path, also when building the model throws (the members give back what they
+// hold even when the constructor does not finish).
 class PageModel {
 public:
     PageModel(AVDoc window, PDDoc doc, int pageIndex)
         : m_page(PDDocAcquirePage(doc, pageIndex)), m_view(AVDocGetPageView(window)) {
-        if (!m_page) return;
-        // A constructor that throws runs no destructor: what the model holds so
-        // far is given back here before the exception goes on.
-        try {
-            m_model = new CPdfPage;
-            if (m_model) m_model->Init(doc, pageIndex, m_page, m_view);
-        } catch (...) {
-            delete m_model;
-            PDPageRelease(m_page);
-            throw;
-        }
+        if (!m_page.Get()) return;
+        m_model.reset(new CPdfPage);
+        if (m_model) m_model->Init(doc, pageIndex, m_page.Get(), m_view);
     }
-    ~PageModel() {
-        delete m_model;
-        if (m_page) PDPageRelease(m_page);
-    }
-    PageModel(const PageModel&) = delete;
-    PageModel& operator=(const PageModel&) = delete;
 
-    CPdfPage* Model() const { return m_model; }
-    PDPage Page() const { return m_page; }
+    CPdfPage* Model() const { return m_model.get(); }
+    PDPage Page() const { return m_page.Get(); }
     AVPageView View() const { return m_view; }
 
 private:
-    PDPage m_page;
+    AcquiredPage m_page;
     AVPageView m_view;
-    CPdfPage* m_model = nullptr;
+    std::unique_ptr<CPdfPage> m_model;   // goes before the page it was made of
 };
 
 }  // namespace

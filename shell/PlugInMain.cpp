@@ -3,8 +3,7 @@
 // tables imported here.
 #include "Aboutdlg.h"
 #include "host_calls.h"
-#include "plugin_entry.h"
-#include "plugin_state.h"
+#include "PlugInMain.h"
 
 ASExtension g_extensionId;
 HFT Core;
@@ -20,6 +19,8 @@ HFT PDSWrite;
 HFT PDSRead;
 HFT Win;
 AVMenuItem g_exportMenuItem;
+
+void RestoreFrame(void* frame) { std::longjmp(*static_cast<HostExceptionFrame*>(frame), 1); }
 
 namespace {
 

@@ -2,7 +2,6 @@
 // called by the export command through their callback handles.
 #include "Progress.h"
 #include "host_calls.h"
-#include "plugin_state.h"
 
 ProgressMonitorRecord g_progressMonitor;
 CPromptDialog* g_progressDialog = nullptr;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host_calls.h"
-#include "words_finder.h"
+#include "word_finder.h"
 
 namespace bench {
 namespace {

@@ -25,7 +25,7 @@
 #include "host_calls.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
-#include "words_finder.h"
+#include "word_finder.h"
 
 
 namespace {

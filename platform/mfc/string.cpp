@@ -9,16 +9,8 @@
 
 namespace {
 
-// A double-byte lead byte of the system code page; without the code page
-// functions every byte is a character of its own.
-bool IsLead(char c) {
-#if __has_include("win32_codepage.h")
-    return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
-#else
-    (void)c;
-    return false;
-#endif
-}
+// A double-byte lead byte of the system code page.
+bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
 
 }  // namespace
 

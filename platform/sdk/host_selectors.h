@@ -14,103 +14,22 @@
 #define HFT_NAME_PDSREAD "PDSRead"
 #define HFT_NAME_WIN "Win"
 
-enum CoreSelector {
-    ASRaiseSEL = 1,
-    ASPushExceptionFrameSEL = 2,
-    ASPopExceptionFrameSEL = 3,
-    ASGetErrorCodeSEL = 4,
-    ASAtomFromStringSEL = 5,
-    ASAtomExistsForStringSEL = 6,
-    ASAtomGetStringSEL = 7,
-    ASCallbackCreateSEL = 8,
-    ASCallbackDestroySEL = 9,
-    ASExtensionMgrGetHFTSEL = 10,
-    CoreNUMSELECTORS = 11
+#include "host_operations.h"
+
+// One constant per operation, <name>SEL, the index of its slot in its table.
+enum HostSelector : unsigned {
+#define ORVANE_SELECTOR(table, selector, name, result, params, args) name##SEL = selector,
+    ORVANE_HOST_OPERATIONS(ORVANE_SELECTOR)
+#undef ORVANE_SELECTOR
 };
 
-enum AcroSupportSelector {
-    ASmallocSEL = 1,
-    ASreallocSEL = 2,
-    ASfreeSEL = 3,
-    ASGetDefaultFileSysSEL = 21,
-    ASFileSysDIPathFromPathSEL = 22,
-    ASFileSysReleasePathSEL = 25,
-    ASFileAcquirePathNameSEL = 37,
-    AcroSupportNUMSELECTORS = 38
-};
-
-enum AcroViewSelector {
-    AVAlertSEL = 4,
-    AVAlertNoteSEL = 5,
-    AVAppGetActiveDocSEL = 12,
-    AVAppGetNumDocsSEL = 13,
-    AVAppGetMenubarSEL = 16,
-    AVDocGetPDDocSEL = 48,
-    AVDocGetPageViewSEL = 49,
-    AVDocSetViewModeSEL = 52,
-    AVMenubarAcquireMenuByNameSEL = 71,
-    AVMenuReleaseSEL = 80,
-    AVMenuAddMenuItemSEL = 89,
-    AVMenuItemNewSEL = 90,
-    AVMenuItemReleaseSEL = 92,
-    AVMenuItemRemoveSEL = 93,
-    AVMenuItemSetExecuteProcSEL = 99,
-    AVMenuItemSetComputeEnabledProcSEL = 100,
-    AVPageViewGetPageNumSEL = 112,
-    AVPageViewZoomToSEL = 118,
-    AVPageViewDrawNowSEL = 127,
-    AVPageViewGetPageToDevMatrixSEL = 150,
-    AVPageViewPointToDeviceSEL = 152,
-    AVPageViewRectToDeviceSEL = 154,
-    AcroViewNUMSELECTORS = 155
-};
-
-enum PDModelSelector {
-    PDBookmarkGetTitleSEL = 6,
-    PDBookmarkHasChildrenSEL = 9,
-    PDBookmarkGetFirstChildSEL = 10,
-    PDBookmarkGetNextSEL = 12,
-    PDBookmarkIsValidSEL = 16,
-    PDDocGetBookmarkRootSEL = 78,
-    PDDocGetFileSEL = 79,
-    PDDocGetNumPagesSEL = 83,
-    PDDocAcquirePageSEL = 84,
-    PDDocCreateWordFinderSEL = 100,
-    PDWordFinderGetNthWordSEL = 101,
-    PDDocGetPermissionsSEL = 114,
-    PDFontGetNameSEL = 118,
-    PDFontGetWidthsSEL = 126,
-    PDPageReleaseSEL = 138,
-    PDPageGetLayoutBoxSEL = 144,
-    PDPageGetRenderBoxSEL = 146,
-    PDPageDrawContentsToWindowSEL = 151,
-    PDWordFinderAcquireWordListSEL = 231,
-    PDWordFinderReleaseWordListSEL = 233,
-    PDWordFinderDestroySEL = 234,
-    PDWordGetStringSEL = 237,
-    PDWordGetNthCharStyleSEL = 243,
-    PDWordGetNumQuadsSEL = 244,
-    PDWordGetNthQuadSEL = 245,
-    PDStyleGetFontSEL = 249,
-    PDStyleGetFontSizeSEL = 250,
-    PDStyleGetColorSEL = 251,
-    PDModelNUMSELECTORS = 252
-};
-
-enum PDFEditReadSelector {
-    PDEContentGetNumElemsSEL = 4,
-    PDEContentGetElemSEL = 5,
-    PDEElementGetBBoxSEL = 6,
-    PDEElementGetGStateSEL = 7,
-    PDEPathGetDataSEL = 23,
-    PDEObjectGetTypeSEL = 50,
-    PDETextRunTestRectSEL = 77,
-    PDFEditReadNUMSELECTORS = 78
-};
-
-enum PagePDEContentSelector {
-    PDPageAcquirePDEContentSEL = 1,
-    PDPageReleasePDEContentSEL = 2,
+// The number of slots of each table: one past its highest selector.
+enum : unsigned {
+    CoreNUMSELECTORS = 11,
+    AcroSupportNUMSELECTORS = 38,
+    AcroViewNUMSELECTORS = 155,
+    PDModelNUMSELECTORS = 252,
+    PDFEditReadNUMSELECTORS = 78,
     PagePDEContentNUMSELECTORS = 3
 };
 

@@ -1,15 +1,17 @@
 // Dialog templates, classic (DLGTEMPLATE) and extended (DLGTEMPLATEEX), read into
 // a plain struct with bounds before any window exists, so a bad template makes
-// no half dialog. Strings are UTF-16; characters above 0xFF become '?'.
+// no half dialog; and written from one, for whoever lays out a dialog in code. Strings are UTF-16; characters above 0xFF become '?'.
 #include <cstring>
 
 #include "user_private.h"
 
 namespace win32 {
 namespace detail {
-namespace {
 
 constexpr WORD kExtendedSignature = 0xFFFF;
+
+namespace {
+
 constexpr size_t kMaxItems = 1024;
 
 // A cursor over the template bytes with a sticky error.
@@ -201,11 +203,21 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out) {
     return true;
 }
 
+}  // namespace detail
+
 std::vector<BYTE> WriteDialogTemplate(const DialogTemplate& t) {
-    Writer w;
-    DWORD style = t.style | (t.hasFont ? DS_SETFONT : 0);
-    w.Dword(style);
-    w.Dword(t.exStyle);
+    detail::Writer w;
+    const DWORD style = t.style | (t.hasFont ? DS_SETFONT : 0);
+    if (t.extended) {
+        w.Word(1);
+        w.Word(detail::kExtendedSignature);
+        w.Dword(0);   // help id
+        w.Dword(t.exStyle);
+        w.Dword(style);
+    } else {
+        w.Dword(style);
+        w.Dword(t.exStyle);
+    }
     w.Word(static_cast<WORD>(t.items.size()));
     w.Word(static_cast<WORD>(t.x));
     w.Word(static_cast<WORD>(t.y));
@@ -219,28 +231,46 @@ std::vector<BYTE> WriteDialogTemplate(const DialogTemplate& t) {
     w.String(t.title);
     if (t.hasFont) {
         w.Word(static_cast<WORD>(t.pointSize));
+        if (t.extended) {
+            w.Word(static_cast<WORD>(t.weight));
+            w.bytes.push_back(t.italic ? 1 : 0);
+            w.bytes.push_back(static_cast<BYTE>(t.charset));
+        }
         w.String(t.faceName);
     }
     for (const DialogItem& item : t.items) {
         w.AlignDword();
-        w.Dword(item.style);
-        w.Dword(item.exStyle);
+        if (t.extended) {
+            w.Dword(0);   // help id
+            w.Dword(item.exStyle);
+            w.Dword(item.style);
+        } else {
+            w.Dword(item.style);
+            w.Dword(item.exStyle);
+        }
         w.Word(static_cast<WORD>(item.x));
         w.Word(static_cast<WORD>(item.y));
         w.Word(static_cast<WORD>(item.cx));
         w.Word(static_cast<WORD>(item.cy));
-        w.Word(static_cast<WORD>(item.id));
-        if (WORD atom = AtomOfClass(item.className)) {
+        if (t.extended)
+            w.Dword(static_cast<DWORD>(item.id));
+        else
+            w.Word(static_cast<WORD>(item.id));
+        if (WORD atom = detail::AtomOfClass(item.className)) {
             w.Word(0xFFFF);
             w.Word(atom);
         } else {
             w.String(item.className);
         }
-        w.String(item.text);
+        if (item.textIsOrdinal) {
+            w.Word(0xFFFF);
+            w.Word(item.textOrdinal);
+        } else {
+            w.String(item.text);
+        }
         w.Word(0);   // no creation data
     }
     return w.bytes;
 }
 
-}  // namespace detail
 }  // namespace win32

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "user_private.h"
+#include "win32_screen.h"
 
 namespace win32 {
 namespace detail {

@@ -128,19 +128,6 @@ INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-DialogItem Item(const char* cls, const char* text, int id, DWORD style, short x, short y, short cx, short cy) {
-    DialogItem i;
-    i.className = cls;
-    i.text = text;
-    i.id = id;
-    i.style = WS_CHILD | WS_VISIBLE | style;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    return i;
-}
-
 BOOL Run(LPOPENFILENAMEA ofn, bool save) {
     g_lastError = 0;
     if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEA) || !ofn->lpstrFile || ofn->nMaxFile == 0) {
@@ -156,12 +143,12 @@ BOOL Run(LPOPENFILENAMEA ofn, bool save) {
     t.hasFont = true;
     t.pointSize = 8;
     t.faceName = "MS Sans Serif";
-    t.items.push_back(Item("Static", "File &name:", -1, SS_LEFT, 7, 9, 50, 8));
-    t.items.push_back(Item("Edit", "", IDC_FILEDLG_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 130, 12));
-    t.items.push_back(Item("Static", save ? "Save as &type:" : "Files of &type:", -1, SS_LEFT, 7, 27, 50, 8));
-    t.items.push_back(Item("ComboBox", "", IDC_FILEDLG_TYPE, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 25, 130, 60));
-    t.items.push_back(Item("Button", save ? "&Save" : "&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 200, 6, 50, 14));
-    t.items.push_back(Item("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 200, 24, 50, 14));
+    t.items.push_back(::win32::ChildItem("Static", "File &name:", -1, SS_LEFT, 7, 9, 50, 8));
+    t.items.push_back(::win32::ChildItem("Edit", "", IDC_FILEDLG_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 130, 12));
+    t.items.push_back(::win32::ChildItem("Static", save ? "Save as &type:" : "Files of &type:", -1, SS_LEFT, 7, 27, 50, 8));
+    t.items.push_back(::win32::ChildItem("ComboBox", "", IDC_FILEDLG_TYPE, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 25, 130, 60));
+    t.items.push_back(::win32::ChildItem("Button", save ? "&Save" : "&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 200, 6, 50, 14));
+    t.items.push_back(::win32::ChildItem("Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 200, 24, 50, 14));
     std::vector<BYTE> bytes = WriteDialogTemplate(t);
     INT_PTR result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()),
                                              ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd));

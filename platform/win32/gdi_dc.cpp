@@ -7,6 +7,8 @@
 #include "gdi_private.h"
 #include "win32_paint.h"
 #include "win32_user.h"
+#include "win32_screen.h"
+#include "win32_test_hooks.h"
 
 namespace win32 {
 namespace gdi {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "gdi_private.h"
+#include "win32_test_hooks.h"
 
 namespace win32 {
 namespace gdi {

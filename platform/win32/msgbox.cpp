@@ -114,39 +114,16 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     t.hasFont = true;
     t.pointSize = 8;
     t.faceName = "MS Sans Serif";
-    if (icon) {
-        DialogItem i;
-        i.style = WS_CHILD | WS_VISIBLE | SS_ICON;
-        i.x = kGap;
-        i.y = kGap;
-        i.cx = 20;
-        i.cy = 20;
-        i.id = kIconId;
-        i.className = "Static";
-        t.items.push_back(i);
-    }
-    DialogItem label;
-    label.style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX;
-    label.x = static_cast<short>(textX);
-    label.y = kGap;
-    label.cx = static_cast<short>(textWidth);
-    label.cy = static_cast<short>(textHeight);
-    label.id = kTextId;
-    label.className = "Static";
-    label.text = body;
-    t.items.push_back(label);
+    if (icon) t.items.push_back(::win32::ChildItem("Static", "", kIconId, SS_ICON, kGap, kGap, 20, 20));
+    t.items.push_back(::win32::ChildItem("Static", body.c_str(), kTextId, WS_GROUP | SS_LEFT | SS_NOPREFIX,
+                                static_cast<short>(textX), kGap, static_cast<short>(textWidth),
+                                static_cast<short>(textHeight)));
     int x = (width - buttonsWidth) / 2;
     for (size_t k = 0; k < box.buttons.size(); ++k) {
-        DialogItem b;
-        b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0) | BS_PUSHBUTTON;
-        b.x = static_cast<short>(x);
-        b.y = static_cast<short>(textBottom + kGap);
-        b.cx = kButtonWidth;
-        b.cy = kButtonHeight;
-        b.id = box.buttons[k];
-        b.className = "Button";
-        b.text = ButtonText(box.buttons[k]);
-        t.items.push_back(b);
+        t.items.push_back(::win32::ChildItem("Button", ButtonText(box.buttons[k]), box.buttons[k],
+                                    WS_TABSTOP | (k == 0 ? WS_GROUP : 0) | BS_PUSHBUTTON,
+                                    static_cast<short>(x), static_cast<short>(textBottom + kGap),
+                                    kButtonWidth, kButtonHeight));
         x += kButtonWidth + kGap;
     }
     std::vector<BYTE> bytes = WriteDialogTemplate(t);

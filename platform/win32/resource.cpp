@@ -1,4 +1,5 @@
 #include "win32_resource.h"
+#include "win32_resource_registry.h"
 
 #include <dlfcn.h>
 

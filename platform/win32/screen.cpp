@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "user_private.h"
+#include "win32_screen.h"
 
 namespace {
 

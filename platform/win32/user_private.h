@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "win32_dialog_template.h"
 #include "win32_driver.h"
 #include "win32_user.h"
 #include "win32_font.h"
@@ -103,36 +104,11 @@ void ResetDriverState();
 bool KeyIsDown(int vk);
 
 // ---------------------------------------------------------------- dialog_template.cpp
-struct DialogItem {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    int id = 0;
-    std::string className;   // resolved from the predefined atoms
-    std::string text;
-    bool textIsOrdinal = false;
-    WORD textOrdinal = 0;
-};
-struct DialogTemplate {
-    bool extended = false;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    std::string className;   // empty: the dialog class
-    std::string title;
-    bool hasFont = false;
-    int pointSize = 0;
-    int weight = 0;
-    bool italic = false;
-    int charset = 0;
-    std::string faceName;
-    std::vector<DialogItem> items;
-};
+using ::win32::DialogItem;
+using ::win32::DialogTemplate;
 // Reads a classic or extended template from at most `size` bytes. False, with
 // nothing half-read kept, when the data ends early or is malformed.
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out);
-// Writes a classic template (used by the message box and the file dialogs).
-std::vector<BYTE> WriteDialogTemplate(const DialogTemplate& tmpl);
 
 // ---------------------------------------------------------------- dialog.cpp
 struct DialogState : WindowExtra {

@@ -15,6 +15,7 @@
 #include "pdf_fixture.h"
 #include "raw_pdf.h"
 #include "run_orvane.h"
+#include "exit_status.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(ExportFailures, AFullDiskIsReportedAndLeavesNoCutFile) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "-q");
         Result run = fixture::RunOrvaneWithFileLimit(Dir(), args, 4096);
-        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
         EXPECT_TRUE(Has(run.err, c.alert)) << run.err;
         EXPECT_EQ(Files(Dir()), c.files);
     }
@@ -93,7 +94,7 @@ TEST_F(ExportFailures, AFailingCloseIsReportedToo) {
     Doc({fixture::TextPage("short")}, "short.pdf");
     ASSERT_EQ(symlink("/dev/full", (Dir() + "/short.txt").c_str()), 0);
     Result run = fixture::RunOrvane(Dir(), {"-q", "-o", "short.txt", "short.pdf"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
     EXPECT_TRUE(Has(run.err, "alert: Couldn't write text file short.txt.\n")) << run.err;
     char target[64] = "";
     EXPECT_GT(readlink((Dir() + "/short.txt").c_str(), target, sizeof target - 1), 0);
@@ -127,7 +128,7 @@ TEST_F(ExportFailures, PagesOutliveARepairAndAPageLostMakesTheRunFail) {
     fixture::RawPdf raw = RepairedHalfWay();
     fixture::WriteBytes(Dir() + "/repaired.pdf", raw.Bytes());
     Result run = fixture::RunOrvane(Dir(), {"-q", "-o", "repaired.txt", "repaired.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err, "note: OK\n");
     std::string text = fixture::ReadFile(Dir() + "/repaired.txt");
     size_t last = 0;
@@ -144,7 +145,7 @@ TEST_F(ExportFailures, PagesOutliveARepairAndAPageLostMakesTheRunFail) {
     raw.tail = "13 0 obj null endobj\n";
     fixture::WriteBytes(Dir() + "/lost.pdf", raw.Bytes());
     run = fixture::RunOrvane(Dir(), {"-q", "-o", "lost.txt", "lost.pdf"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
     EXPECT_TRUE(Has(run.err, "orvane: warning: page 4 of ")) << run.err;
     EXPECT_TRUE(Has(run.err, "orvane: page 4 could not be read and is missing from the output\n"))
         << run.err;
@@ -179,14 +180,14 @@ TEST_F(ExportFailures, ASecondRunWritingTheSameFileIsRefused) {
     written.append(buffer, static_cast<size_t>(got));
 
     Result second = fixture::RunOrvane(Dir(), {"-q", "-o", "busy.txt", "long.pdf"});
-    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_EQ(second.status, orvane::host::kExitUsage) << second.err;
     EXPECT_TRUE(Has(second.err, "orvane: another orvane run is writing \"busy.txt\" at this "
                                 "moment; try again when it has finished\n"))
         << second.err;
     EXPECT_FALSE(Has(second.err, "note: OK")) << second.err;
     // The claim is on the output, not on the folder.
     Result other = fixture::RunOrvane(Dir(), {"-q", "-o", "other.txt", "long.pdf"});
-    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.status, orvane::host::kExitOk) << other.err;
 
     while ((got = read(reader, buffer, sizeof buffer)) > 0)
         written.append(buffer, static_cast<size_t>(got));
@@ -212,7 +213,7 @@ TEST_F(ExportFailures, APageBeyondTheDeviceRangeIsWarnedOfOnce) {
     for (const char* form : {"text", "html"}) {
         SCOPED_TRACE(form);
         Result run = fixture::RunOrvane(Dir(), {"-q", "-f", form, "-o", "tall", "tall.pdf"});
-        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
         const std::string warning = "orvane: warning: page 2 of ";
         size_t at = run.err.find(warning);
         ASSERT_NE(at, std::string::npos) << run.err;

@@ -12,6 +12,7 @@
 
 #include "pdf_fixture.h"
 #include "run_orvane.h"
+#include "exit_status.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
 TEST_F(OrvaneImages, OnePngPerPageAtTheViewsWidth) {
     Doc(3);
     OrvaneRun run = Run({"-q", "-f", "png", "--view-width", "400", "-o", "Report.png", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err, "note: OK\n");
     EXPECT_EQ(Files(dir), (std::vector<std::string>{"REPORT000.png", "REPORT001.png", "REPORT002.png",
                                                     "report.pdf"}));
@@ -72,14 +73,14 @@ TEST_F(OrvaneImages, OnePngPerPageAtTheViewsWidth) {
 TEST_F(OrvaneImages, ARotatedPageGivesAnImageOfTheRotatedSize) {
     Doc(1, 90);
     OrvaneRun run = Run({"-q", "-f", "png", "--view-width", "792", "-o", "r.png", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(PngSize(fixture::ReadFile(dir + "/R000.png")), std::make_pair(792u, 612u));
 }
 
 TEST_F(OrvaneImages, BmpFilesOnAnEightBitScreen) {
     Doc(2);
     OrvaneRun run = Run({"-q", "-f", "bmp", "--screen", "800x600x8", "-p", "2", "-o", "b.bmp", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(Files(dir), (std::vector<std::string>{"B0001.bmp", "report.pdf"}));
     const std::string bmp = fixture::ReadFile(dir + "/B0001.bmp");
     ASSERT_GT(bmp.size(), 54u);
@@ -90,7 +91,7 @@ TEST_F(OrvaneImages, BmpFilesOnAnEightBitScreen) {
 TEST_F(OrvaneImages, HtmlPagesWithTheirPictures) {
     Doc(2);
     OrvaneRun run = Run({"-q", "-f", "html", "-o", "Report.html", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(Files(dir), (std::vector<std::string>{"1.txt", "REPORT-0001.html", "REPORT-0002.html",
                                                     "REPORT000_001.jpg", "REPORT001_001.jpg",
                                                     "report.pdf"}));
@@ -106,7 +107,7 @@ TEST_F(OrvaneImages, AnUnwritableFolderIsReportedAndNoImageIsClaimed) {
     for (const char* form : {"png", "bmp", "html"}) {
         SCOPED_TRACE(form);
         OrvaneRun run = Run({"-q", "-f", form, "-o", std::string("/proc/report.") + form, "report.pdf"});
-        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
         EXPECT_NE(run.err.find("note: Can't create file "), std::string::npos) << run.err;
         EXPECT_EQ(Files(dir), std::vector<std::string>{"report.pdf"});
     }
@@ -120,7 +121,7 @@ TEST_F(OrvaneImages, AFullDiskIsReportedAndNoCutImageStays) {
         SCOPED_TRACE(form);
         OrvaneRun run = fixture::RunOrvaneWithFileLimit(
             dir, {"-q", "-f", form, "-o", std::string("full.") + form, "report.pdf"}, 200000);
-        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
         EXPECT_NE(run.err.find("note: Can't create file "), std::string::npos) << run.err;
         EXPECT_EQ(Files(dir), std::vector<std::string>{"report.pdf"});
     }
@@ -135,8 +136,8 @@ TEST_F(OrvaneImages, TwoRunsInOneFolderDoNotMixTheirImages) {
     std::thread second([&] { b = fixture::RunOrvane(dir, {"-q", "-f", "png", "-o", "B.png", "report.pdf"}); });
     first.join();
     second.join();
-    EXPECT_EQ(a.status, 0) << a.err;
-    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.status, orvane::host::kExitOk) << a.err;
+    EXPECT_EQ(b.status, orvane::host::kExitOk) << b.err;
     for (int n = 0; n < 12; ++n) {
         char an[32], bn[32];
         std::snprintf(an, sizeof an, "/A%03d.png", n);

@@ -13,6 +13,7 @@
 
 #include "pdf_fixture.h"
 #include "run_orvane.h"
+#include "exit_status.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(OrvaneExport, TheTextFileOfATwoPageDocument) {
     pdf.pages = {first, second};
     fixture::WritePdf(pdf, Dir() + "/two.pdf");
     Result run = Run({"-q", "-o", "two.txt", "two.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err, "note: OK\n");
     // Columns of 6.2 pixels at 65536/51000 pixels a point: x 72 is column 15,
     // x 144 column 29, x 216 column 44; lines end in CR LF, page after page.
@@ -166,7 +167,7 @@ TEST_F(OrvaneExport, PageRangesAndTheCurrentPage) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-q", "-o", "pages.txt", "report.pdf"});
         Result run = Run(args);
-        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
         std::string text = fixture::ReadFile(Dir() + "/pages.txt");
         std::vector<int> found;
         size_t last = 0;
@@ -184,7 +185,7 @@ TEST_F(OrvaneExport, PageRangesAndTheCurrentPage) {
 TEST_F(OrvaneExport, TheOfferedNameIsTheDocumentsPathUpperCased) {
     Doc(1, "report.pdf");
     Result run = Run({"-q", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"REPORT.TXT", "report.pdf"}));
     EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/REPORT.TXT"), PageWords(1)));
 }
@@ -206,7 +207,7 @@ TEST_F(OrvaneExport, OutputGoesWhereTheSaveDialogWasAnswered) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         Result run = Run({"-q", "-o", c.output, "report.pdf"});
-        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
         EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/" + c.file), PageWords(1)));
     }
     EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"out", "report.pdf"}));
@@ -221,7 +222,7 @@ TEST_F(OrvaneExport, AnExistingFileIsReplaced) {
     std::fwrite(old.data(), 1, old.size(), f);
     std::fclose(f);
     Result run = Run({"-o", "report.txt", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err,
               "Save As: report.txt already exists. Do you want to replace it? Yes - replaces report.txt\n"
               "page 1 (1 of 1): Progressing page 1 of 1\n"
@@ -232,7 +233,7 @@ TEST_F(OrvaneExport, AnExistingFileIsReplaced) {
     EXPECT_FALSE(Has(text, "#"));
     // Written over again, it is still a file the run wrote.
     Result quiet = Run({"-q", "-o", "report.txt", "report.pdf"});
-    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.status, orvane::host::kExitOk) << quiet.err;
     EXPECT_EQ(quiet.err, "note: OK\n") << "-q shows no line for the prompt";
 }
 
@@ -249,7 +250,7 @@ TEST_F(OrvaneExport, TheOverwritePromptsLineNamesTheFilesReallyReplaced) {
     touch("Report.html");
     const std::string question = "Save As: Report.html already exists. Do you want to replace it? Yes - ";
     Result run = Run({"-f", "html", "-p", "2-3", "-o", "Report.html", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_TRUE(Has(run.err, question + "Report.html itself is not written, and no file is replaced\n"))
         << run.err;
     EXPECT_EQ(fixture::ReadFile(Dir() + "/Report.html"), "old");
@@ -268,7 +269,7 @@ TEST_F(OrvaneExport, TheOverwritePromptsLineNamesTheFilesReallyReplaced) {
 TEST_F(OrvaneExport, HtmlPagesAreNamedFromTheBaseName) {
     Doc(2);
     Result run = Run({"-q", "-f", "html", "-o", "Report.html", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(Files(Dir()),
               (std::vector<std::string>{"REPORT-0001.html", "REPORT-0002.html", "report.pdf"}));
     for (int n = 1; n <= 2; ++n) {
@@ -329,7 +330,7 @@ TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {
     for (const char* form : {"bmp", "png"}) {
         SCOPED_TRACE(form);
         Result run = Run({"-q", "-f", form, "-o", std::string("page.") + form, "report.pdf"});
-        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
         EXPECT_EQ(run.err, "note: OK\n");
     }
     EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"PAGE000.png", "PAGE0000.bmp", "report.pdf"}));
@@ -340,7 +341,7 @@ TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {
 TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
     Doc(2, "locked.pdf", -1 & ~0x10);
     Result run = Run({"-o", "locked.txt", "locked.pdf"});
-    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitCannotOpen) << run.err;
     EXPECT_EQ(run.err, std::string("note: ") + kCopyProtected + "\nwrote no file\n");
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"locked.pdf"});
 }
@@ -349,7 +350,7 @@ TEST_F(OrvaneExport, ACopyProtectedDocumentIsRefused) {
 TEST_F(OrvaneExport, TheOwnerPasswordLiftsTheCopyProtection) {
     Doc(2, "locked.pdf", -1 & ~0x10);
     Result run = Run({"-q", "--password", "owner", "-o", "locked.txt", "locked.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err, "note: OK\n");
     EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/locked.txt"), PageWords(2)));
 }
@@ -358,7 +359,7 @@ TEST_F(OrvaneExport, AnUnwritableFolderIsReportedAndNothingIsWritten) {
     Doc(2);
     // Not even root may create a file in /proc.
     Result run = Run({"-q", "-o", "/proc/report.txt", "report.pdf"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
     EXPECT_EQ(run.err, "alert: Couldn't create text file report.txt.\nnote: OK\n");
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"report.pdf"});
 }
@@ -381,7 +382,7 @@ TEST_F(OrvaneExport, RefusedDialogEntriesExitTwo) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-q", "report.pdf"});
         Result run = Run(args);
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitUsage) << run.err;
         EXPECT_TRUE(Has(run.err, c.message)) << run.err;
         EXPECT_FALSE(Has(run.err, "note: OK")) << run.err;
         EXPECT_EQ(Files(Dir()), std::vector<std::string>{"report.pdf"});
@@ -394,7 +395,7 @@ TEST_F(OrvaneExport, RefusedDialogEntriesExitTwo) {
 TEST_F(OrvaneExport, ProgressShowsOneLinePerPageAsItsWorkStarts) {
     Doc(5);
     Result run = Run({"-p", "3-5", "-o", "report.txt", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err,
               "page 3 (1 of 3): Progressing page 3 of 3\n"
               "page 4 (2 of 3): Progressing page 4 of 3\n"
@@ -404,7 +405,7 @@ TEST_F(OrvaneExport, ProgressShowsOneLinePerPageAsItsWorkStarts) {
 
     // An alert inside the run stands between the lines of its pages.
     run = Run({"-f", "html", "-p", "1-2", "-o", "/proc/R.html", "report.pdf"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.err;
     EXPECT_EQ(run.err,
               "page 1 (1 of 2): Progressing page 1 of 2\n"
               "alert: Cannot write the HTML page \"R-0001.html\".\n"
@@ -423,7 +424,7 @@ TEST_F(OrvaneExport, ProgressShowsOneLinePerPageAsItsWorkStarts) {
 TEST_F(OrvaneExport, ProgressOnATerminalIsOneUpdatingLine) {
     Doc(2);
     TerminalRun run = RunOnTerminal(Dir(), {"-o", "tty.txt", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.shown;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.shown;
     // The terminal turns each line end into CR LF.
     EXPECT_EQ(run.shown,
               "\r\033[K[....................] page 1 (1 of 2): Progressing page 1 of 2"
@@ -433,7 +434,7 @@ TEST_F(OrvaneExport, ProgressOnATerminalIsOneUpdatingLine) {
               "wrote tty.txt\r\n");
 
     run = RunOnTerminal(Dir(), {"-f", "html", "-p", "2", "-o", "/proc/R.html", "report.pdf"});
-    EXPECT_EQ(run.status, 1) << run.shown;
+    EXPECT_EQ(run.status, orvane::host::kExitAlert) << run.shown;
     EXPECT_EQ(run.shown,
               "\r\033[K[....................] page 2 (1 of 1): Progressing page 2 of 1"
               "\r\033[Kalert: Cannot write the HTML page \"R-0002.html\".\r\n"
@@ -457,10 +458,10 @@ TEST_F(OrvaneExport, TheOfferedNameIsNeverACutPath) {
     std::string near = folder + "/report.pdf";
     Doc(1, near);
     Result run = Run({"-q", near});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(Files(Dir() + "/" + folder), (std::vector<std::string>{"REPORT.TXT", "report.pdf"}));
     run = Run({"-q", "-f", "html", near});
-    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitUsage) << run.err;
     EXPECT_TRUE(Has(run.err, "the save dialog offers no file name")) << run.err;
     EXPECT_TRUE(Has(run.err, "name the output with -o")) << run.err;
 
@@ -470,12 +471,12 @@ TEST_F(OrvaneExport, TheOfferedNameIsNeverACutPath) {
     Doc(1, deep);
     std::vector<std::string> before = FilesBelow(Dir());
     run = Run({"-q", deep});
-    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitUsage) << run.err;
     EXPECT_FALSE(Has(run.err, "note: OK")) << run.err;
     EXPECT_EQ(FilesBelow(Dir()), before);
     // Named with -o, the deep document converts.
     run = Run({"-q", "-o", "deep.txt", deep});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/deep.txt"), PageWords(1)));
 }
 
@@ -490,7 +491,7 @@ TEST_F(OrvaneExport, AChosenNameLongerThan99CharactersIsRefused) {
     std::fputs("keep me", f);
     std::fclose(f);
     Result run = Run({"-o", longName, "report.pdf"});
-    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitUsage) << run.err;
     EXPECT_EQ(run.err, "alert: The file name " + longName +
                            " is too long: a file name may have at most 99 characters.\nwrote no file\n");
     EXPECT_EQ(fixture::ReadFile(Dir() + "/" + cut), "keep me");
@@ -498,7 +499,7 @@ TEST_F(OrvaneExport, AChosenNameLongerThan99CharactersIsRefused) {
 
     std::string longest = std::string(95, 'm') + ".txt";
     run = Run({"-q", "-o", longest, "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/" + longest), PageWords(1)));
 }
 
@@ -506,17 +507,17 @@ TEST_F(OrvaneExport, AChosenNameLongerThan99CharactersIsRefused) {
 // with it.
 TEST_F(OrvaneExport, AboutNeedsNoDocument) {
     Result run = Run({"--about"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_FALSE(Has(run.err, "wrote")) << run.err;
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{});
     Doc(1);
     run = Run({"--about", "report.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--about", "-f", "html"}, {"--about", "-p", "1"}, {"-o", "a.txt", "--about", "report.pdf"}}) {
         SCOPED_TRACE(args[1]);
         run = Run(args);
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitUsage) << run.err;
         EXPECT_TRUE(Has(run.err, "--about converts nothing")) << run.err;
     }
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{"report.pdf"});
@@ -524,7 +525,7 @@ TEST_F(OrvaneExport, AboutNeedsNoDocument) {
 
 TEST_F(OrvaneExport, HelpNamesEveryOption) {
     Result run = RunOrvane(Dir(), {"--help"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, orvane::host::kExitOk);
     for (const char* option :
          {"--format", "-f,", "--pages", "-p,", "--current-page", "--output", "-o,", "--view-width",
           "--password", "--codepage", "--screen", "--plugins", "--quiet", "-q,", "--about",
@@ -541,17 +542,17 @@ TEST_F(OrvaneExport, SystemOptionsTakeEffect) {
     pdf.pages = {page};
     fixture::WritePdf(pdf, Dir() + "/yen.pdf");
     Result run = Run({"-q", "-o", "1252.txt", "yen.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/1252.txt"), "Price \xA5"));
     run = Run({"-q", "--codepage", "1250", "-o", "1250.txt", "yen.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_TRUE(Has(fixture::ReadFile(Dir() + "/1250.txt"), "Price ?"));
 
     // A wider view spreads the same words over more columns: x 72 of a 612
     // point page is pixel 93 by default (column 15 of 6.2 pixels) and pixel 185
     // in a view of 1574 pixels (column 29).
     run = Run({"-q", "--view-width", "1574", "-o", "wide.txt", "yen.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     auto indent = [](const std::string& text) {
         size_t word = text.find("Price");
         return word == std::string::npos ? std::string::npos : word - text.rfind('\n', word) - 1;
@@ -562,15 +563,15 @@ TEST_F(OrvaneExport, SystemOptionsTakeEffect) {
     for (const char* bad : {"--codepage=1", "--screen=0x0x0", "--view-width=0"}) {
         SCOPED_TRACE(bad);
         Result refused = Run({bad, "yen.pdf"});
-        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_EQ(refused.status, orvane::host::kExitUsage) << refused.err;
     }
     run = Run({"-q", "--screen", "800x600x8", "-o", "screen.txt", "yen.pdf"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
 }
 
 TEST_F(OrvaneExport, DocumentsThatCannotBeOpenedExitThree) {
     Result run = Run({"missing.pdf"});
-    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitCannotOpen) << run.err;
     EXPECT_EQ(Files(Dir()), std::vector<std::string>{});
 }
 

@@ -20,6 +20,7 @@
 #include "host_selectors.h"
 #include "pdf_fixture.h"
 #include "run_orvane.h"
+#include "exit_status.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -333,7 +334,7 @@ protected:
         std::filesystem::create_directories(dir + "/out");
         const fixture::OrvaneRun run =
             fixture::RunOrvane(dir, {"-q", "-f", "html", "-o", "out/Report.html", "fixture.pdf"});
-        ASSERT_EQ(run.status, 0) << "orvane failed: " << run.err;
+        ASSERT_EQ(run.status, orvane::host::kExitOk) << "orvane failed: " << run.err;
     }
 
     // Loads page `number` (1-based) of the export in the browser.

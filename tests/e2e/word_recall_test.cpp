@@ -20,6 +20,7 @@
 #include "pdf_fixture.h"
 #include "run_orvane.h"
 #include "win32_codepage.h"
+#include "exit_status.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ std::string Export(const std::string& dir, const Document& doc, const char* form
     fixture::WritePdf(pdf, dir + "/" + file);
     const fixture::OrvaneRun run =
         fixture::RunOrvane(dir, {"-q", "-f", format, "-o", std::string(doc.name) + extension, file});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     return run.status == 0 ? file : std::string();
 }
 

@@ -6,7 +6,6 @@
 #include "PdfGraphics.h"
 #include "html_fake_host.h"
 
-extern ASExtension g_extensionId;
 
 using namespace htmlhost;
 
@@ -26,13 +25,20 @@ protected:
 
     void Collect() { page->CollectGraphics(kView, kPage); }
 
-    std::vector<std::string> Rules() const {
+    // The page's rule DIVs as they are written.
+    std::vector<std::string> RuleDivs() const {
         std::vector<std::string> out;
         for (int i = 0; i < page->m_divs->GetCount(); ++i) {
             const pdfimage* item = static_cast<pdfimage*>(page->m_divs->GetAt(i));
             EXPECT_TRUE(item->m_css.IsEmpty());
             out.emplace_back(item->m_html);
         }
+        return out;
+    }
+
+    std::vector<Rule> Rules() const {
+        std::vector<Rule> out;
+        for (const std::string& div : RuleDivs()) out.push_back(ParseRule(div));
         return out;
     }
 
@@ -66,12 +72,30 @@ TEST_F(Graphics, ContentTheHostCannotGiveIsNotReleased) {
     EXPECT_TRUE(Rules().empty());
 }
 
+// The one place the rule DIVs stand as text: every other test reads them back
+// as values.
+TEST_F(Graphics, RulesAreWrittenAsBlackSolidBorders) {
+    Element& horizontal = Path();
+    MoveTo(horizontal, 100, 700);
+    LineTo(horizontal, 300, 700);
+    Element& vertical = Path(2);
+    MoveTo(vertical, 72, 100);
+    LineTo(vertical, 72, -20);
+    Collect();
+    EXPECT_EQ(RuleDivs(), (std::vector<std::string>{
+                              "<DIV STYLE=\"position:absolute;top:92px;left:100px;width:200px;"
+                              "border-top-style:solid;border-top-width:1px;border-top-color:#000000;\"></DIV>",
+                              "<DIV STYLE=\"position:absolute;top:692px;left:72px;height:120px;"
+                              "border-left-style:solid;border-left-width:2px;border-left-color:#000000;\"></DIV>",
+                          }));
+}
+
 TEST_F(Graphics, LineSegmentsBecomeRules) {
     struct Case {
         const char* what;
         std::vector<std::pair<double, double>> points;   // move to the first, line to the others
         bool close;
-        std::vector<std::string> rules;
+        std::vector<Rule> rules;
     } cases[] = {
         {"horizontal, drawn right to left", {{300, 700}, {100, 700}}, false, {HRule(92, 100, 200, 1)}},
         {"zero length", {{50, 500}, {50, 500}}, false, {HRule(292, 50, 0, 1)}},
@@ -125,7 +149,7 @@ TEST_F(Graphics, LineWidthOfThePathSetsTheBorderWidth) {
     MoveTo(wide, 0, 200);
     LineTo(wide, 0, 300);
     Collect();
-    EXPECT_EQ(Rules(), (std::vector<std::string>{HRule(692, 0, 50, 1), VRule(492, 0, 100, 2)}));
+    EXPECT_EQ(Rules(), (std::vector<Rule>{HRule(692, 0, 50, 1), VRule(492, 0, 100, 2)}));
 }
 
 TEST_F(Graphics, PathsWithoutLineSegmentsBecomeRegions) {
@@ -169,7 +193,7 @@ TEST_F(Graphics, FilledRectanglesAtMostTwoPixelsThickAreRules) {
     struct Case {
         const char* what;
         double x, y, w, h;
-        std::vector<std::string> rules;
+        std::vector<Rule> rules;
         bool region;
     } cases[] = {
         {"one pixel high", 100, 500, 200, 1, {HRule(291, 100, 200, 1)}, false},
@@ -218,7 +242,7 @@ TEST_F(Graphics, RulesAreClippedToThePage) {
     struct Case {
         const char* what;
         double x1, y1, x2, y2;
-        std::vector<std::string> rules;
+        std::vector<Rule> rules;
     } cases[] = {
         {"inside", 100, 500, 300, 500, {HRule(292, 100, 200, 1)}},
         {"running off the right", 500, 500, 700, 500, {HRule(292, 500, 112, 1)}},
@@ -259,7 +283,7 @@ TEST_F(Graphics, RectangleCornerIsTheNextSegmentsStart) {
     Rect(e, 10, 10, 100, 50);
     LineTo(e, 300, 10);
     Collect();
-    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(782, 10, 290, 1)});
+    EXPECT_EQ(Rules(), std::vector<Rule>{HRule(782, 10, 290, 1)});
 }
 
 TEST_F(Graphics, DataCutOffInsideAnOperationEndsTheWalkThere) {
@@ -271,11 +295,11 @@ TEST_F(Graphics, DataCutOffInsideAnOperationEndsTheWalkThere) {
     // large as the data the host reports, so a read past it would show.
     C().pathDataLimit = 32;
     Collect();
-    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
+    EXPECT_EQ(Rules(), std::vector<Rule>{HRule(792, 0, 10, 1)});
     C().pathDataLimit = 34;   // not even a whole word
     NewPage();
     Collect();
-    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(792, 0, 10, 1)});
+    EXPECT_EQ(Rules(), std::vector<Rule>{HRule(792, 0, 10, 1)});
 }
 
 TEST_F(Graphics, PathDataTheHostAllocatorRefusesMakesARegion) {
@@ -307,7 +331,7 @@ TEST_F(Graphics, MemoryExceptionPassesOnAfterContentAndPathDataGoBack) {
     EXPECT_THROW(Collect(), CMemoryException*);
     AfxSetAllocHook(old);
     EXPECT_EQ(C().calls, (std::vector<std::string>{"acquire", "release"}));
-    EXPECT_EQ(Rules(), std::vector<std::string>{HRule(692, 0, 10, 1)});
+    EXPECT_EQ(Rules(), std::vector<Rule>{HRule(692, 0, 10, 1)});
     // The fixture checks on the way out that no host block is left.
 }
 
@@ -321,7 +345,7 @@ TEST_F(Graphics, RulesComeInContentOrderAndSkipOtherElements) {
     MoveTo(b, 0, 200);
     LineTo(b, 20, 200);
     Collect();
-    EXPECT_EQ(Rules(), (std::vector<std::string>{HRule(692, 0, 10, 1), HRule(592, 0, 20, 1)}));
+    EXPECT_EQ(Rules(), (std::vector<Rule>{HRule(692, 0, 10, 1), HRule(592, 0, 20, 1)}));
 }
 
 TEST_F(Graphics, RegionsAroundAWordAreDropped) {
@@ -391,7 +415,7 @@ TEST_F(Graphics, TheSameRuleTwiceIsDrawnOnce) {
     MoveTo(wide, 0, 100);
     LineTo(wide, 50, 100);    // thicker: another rule
     Collect();
-    EXPECT_EQ(Rules(), (std::vector<std::string>{HRule(692, 0, 50, 1), HRule(692, 0, 50, 4)}));
+    EXPECT_EQ(Rules(), (std::vector<Rule>{HRule(692, 0, 50, 1), HRule(692, 0, 50, 4)}));
     EXPECT_TRUE(C().alerts.empty());
 }
 
@@ -431,7 +455,7 @@ TEST_F(Graphics, APageBeyondItsLimitsIsFinishedWithWhatCameBeforeAndSaysSo) {
         }
         Path().bbox = UserRect(10, 10, 20, 20);   // the element past the limit
         Collect();
-        EXPECT_EQ(Rules(), std::vector<std::string>{HRule(692, 0, 50, 1)});
+        EXPECT_EQ(Rules(), std::vector<Rule>{HRule(692, 0, 50, 1)});
         EXPECT_TRUE(Regions().empty());
         EXPECT_EQ(C().alerts, std::vector<std::string>{cut});
     }

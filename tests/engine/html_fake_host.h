@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,24 +197,53 @@ protected:
     CPdfPage* page = nullptr;
 };
 
-// The DIV of a horizontal rule `px` pixels thick, as the page writes it.
-inline std::string HRule(int top, int left, int width, int px) {
-    char b[300];
-    std::snprintf(b, sizeof b,
-                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;width:%dpx;border-top-style:solid;"
-                  "border-top-width:%dpx;border-top-color:#000000;\"></DIV>",
-                  top, left, width, px);
-    return b;
+// A black rule as its values: horizontal ('H', `length` its width) or vertical
+// ('V', `length` its height), `width` its pen in pixels. Rules are compared as
+// values read back from the page's DIVs, so the tests do not restate the
+// format the page writes them in (one test pins that text).
+struct Rule {
+    char direction = '?';   // '?': the DIV is no black solid rule
+    int top = 0, left = 0, length = 0, width = 0;
+    bool operator==(const Rule& o) const {
+        return direction == o.direction && top == o.top && left == o.left && length == o.length &&
+               width == o.width;
+    }
+};
+inline Rule HRule(int top, int left, int length, int width) { return {'H', top, left, length, width}; }
+inline Rule VRule(int top, int left, int length, int width) { return {'V', top, left, length, width}; }
+inline std::ostream& operator<<(std::ostream& out, const Rule& r) {
+    return out << r.direction << "Rule(" << r.top << ", " << r.left << ", " << r.length << ", " << r.width << ")";
 }
 
-// The DIV of a vertical rule `px` pixels thick, as the page writes it.
-inline std::string VRule(int top, int left, int height, int px) {
-    char b[300];
-    std::snprintf(b, sizeof b,
-                  "<DIV STYLE=\"position:absolute;top:%dpx;left:%dpx;height:%dpx;border-left-style:solid;"
-                  "border-left-width:%dpx;border-left-color:#000000;\"></DIV>",
-                  top, left, height, px);
-    return b;
+// Reads a rule DIV back by its style properties, in whatever order they stand.
+inline Rule ParseRule(const std::string& html) {
+    const std::string open = "<DIV STYLE=\"", close = "\"></DIV>";
+    if (html.compare(0, open.size(), open) != 0 || html.size() < open.size() + close.size() ||
+        html.compare(html.size() - close.size(), close.size(), close) != 0)
+        return {};
+    std::map<std::string, std::string> style;
+    std::stringstream items(html.substr(open.size(), html.size() - open.size() - close.size()));
+    for (std::string item; std::getline(items, item, ';');) {
+        const size_t colon = item.find(':');
+        if (colon != std::string::npos) style[item.substr(0, colon)] = item.substr(colon + 1);
+    }
+    auto px = [&style](const char* key, int* value) {
+        auto found = style.find(key);
+        if (found == style.end() || found->second.size() < 3 ||
+            found->second.compare(found->second.size() - 2, 2, "px") != 0)
+            return false;
+        *value = std::atoi(found->second.c_str());
+        return true;
+    };
+    Rule r;
+    if (style["position"] != "absolute" || !px("top", &r.top) || !px("left", &r.left)) return {};
+    const bool horizontal = style.count("width") != 0;
+    const std::string side = horizontal ? "border-top" : "border-left";
+    if (!px(horizontal ? "width" : "height", &r.length) || !px((side + "-width").c_str(), &r.width) ||
+        style[side + "-style"] != "solid" || style[side + "-color"] != "#000000")
+        return {};
+    r.direction = horizontal ? 'H' : 'V';
+    return r;
 }
 
 // A word with every buffer filled, as word extraction leaves it.

@@ -10,13 +10,13 @@
 
 #include "PdfPage.h"
 #include "PdfRegions.h"
-#include "content_procs.h"
+#include "page_content.h"
 #include "host.h"
 #include "host_calls.h"
 #include "host_document.h"
 #include "html_fake_host.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 
 namespace {
 
@@ -102,16 +102,19 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
     EXPECT_EQ(orvane::host::LiveAcquiredContents(), 0);
 
     // The rules at their device positions, in content order.
-    const std::vector<std::string> rules = {
+    const std::vector<htmlhost::Rule> rules = {
         HRule(192, 72, 228, 2),
         HRule(292, 100, 100, 1),
         VRule(292, 200, 100, 1),
         HRule(691, 72, 400, 1),
     };
-    std::vector<std::string> gotRules;
-    for (int i = 0; i < page->m_divs->GetCount(); ++i)
-        gotRules.emplace_back(static_cast<pdfimage*>(page->m_divs->GetAt(i))->m_html);
-    EXPECT_EQ(gotRules, rules);
+    std::vector<std::string> divs;
+    std::vector<htmlhost::Rule> gotRules;
+    for (int i = 0; i < page->m_divs->GetCount(); ++i) {
+        divs.emplace_back(static_cast<pdfimage*>(page->m_divs->GetAt(i))->m_html);
+        gotRules.push_back(htmlhost::ParseRule(divs.back()));
+    }
+    ASSERT_EQ(gotRules, rules);
 
     // The filled rectangle, the curve, the photo and the shading stay as
     // regions, in content order; the highlight around the words and the
@@ -156,7 +159,7 @@ TEST_F(HtmlOverHost, RulesRegionsAndSpansOfARealPage) {
         "", "",
         spanCss,
         "</STYLE>", "", "<BODY>", "", "<DIV CLASS=\"pagesize\"></DIV>",
-        rules[0], rules[1], rules[2], rules[3],
+        divs[0], divs[1], divs[2], divs[3],
         "", "",
         "<SPAN CLASS=\"ps0\"><NOBR>Hello world</NOBR></SPAN>",
         "</BODY>", "</HTML>",

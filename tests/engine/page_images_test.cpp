@@ -24,7 +24,9 @@
 #include "host_document.h"
 #include "pdf_fixture.h"
 #include "run_orvane.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
+#include "win32_screen.h"
+#include "win32_test_hooks.h"
 
 namespace host = orvane::host;
 

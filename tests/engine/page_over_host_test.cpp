@@ -14,8 +14,8 @@
 #include "host_calls.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
-#include "words_finder.h"
+#include "PlugInMain.h"
+#include "word_finder.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The page model over the host's real word finder procedures on a fixture PDF,
 // with the fake allocator and page view of fake_host.h.
+#include "host.h"
 #include "../host/words_fixture.h"
 #include "PdfPage.h"
 #include "fake_host.h"
-#include "words_finder.h"
+#include "word_finder.h"
 
 using fakehost::S;
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content_procs.h"
+#include "host.h"
+#include "page_content.h"
 #include "host_document.h"
 #include "pdf_fixture.h"
 

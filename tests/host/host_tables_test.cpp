@@ -1,5 +1,9 @@
 #include "host_test_support.h"
 
+#include <csetjmp>
+
+#include "host_operations.h"
+
 namespace {
 
 using orvane::host::HostConfig;
@@ -42,42 +46,62 @@ TEST_F(HostTables, WithheldTableIsNotOfferedAndTheOthersAre) {
     }
 }
 
-TEST_F(HostTables, OperationsThePlugInCallsAreFilled) {
-    struct Slot {
-        const char* table;
-        unsigned selector;
-    };
-    const Slot slots[] = {
-        {"Core", ASPushExceptionFrameSEL},        {"Core", ASPopExceptionFrameSEL},
-        {"Core", ASAtomFromStringSEL},            {"Core", ASCallbackCreateSEL},
-        {"Core", ASExtensionMgrGetHFTSEL},        {"AcroSupport", ASmallocSEL},
-        {"AcroSupport", ASreallocSEL},            {"AcroSupport", ASfreeSEL},
-        {"AcroSupport", ASGetDefaultFileSysSEL},  {"AcroSupport", ASFileSysDIPathFromPathSEL},
-        {"AcroSupport", ASFileSysReleasePathSEL}, {"AcroSupport", ASFileAcquirePathNameSEL},
-        {"AcroView", AVAlertSEL},                 {"AcroView", AVAlertNoteSEL},
-        {"AcroView", AVAppGetActiveDocSEL},       {"AcroView", AVAppGetNumDocsSEL},
-        {"AcroView", AVAppGetMenubarSEL},         {"AcroView", AVDocGetPDDocSEL},
-        {"AcroView", AVDocGetPageViewSEL},        {"AcroView", AVDocSetViewModeSEL},
-        {"AcroView", AVMenubarAcquireMenuByNameSEL}, {"AcroView", AVMenuReleaseSEL},
-        {"AcroView", AVMenuAddMenuItemSEL},       {"AcroView", AVMenuItemNewSEL},
-        {"AcroView", AVMenuItemReleaseSEL},       {"AcroView", AVMenuItemRemoveSEL},
-        {"AcroView", AVMenuItemSetExecuteProcSEL}, {"AcroView", AVMenuItemSetComputeEnabledProcSEL},
-        {"AcroView", AVPageViewGetPageNumSEL},    {"AcroView", AVPageViewZoomToSEL},
-        {"AcroView", AVPageViewDrawNowSEL},       {"AcroView", AVPageViewGetPageToDevMatrixSEL},
-        {"AcroView", AVPageViewPointToDeviceSEL}, {"AcroView", AVPageViewRectToDeviceSEL},
-        {"PDModel", PDDocGetFileSEL},             {"PDModel", PDDocGetNumPagesSEL},
-        {"PDModel", PDDocAcquirePageSEL},         {"PDModel", PDDocGetPermissionsSEL},
-        {"PDModel", PDDocGetBookmarkRootSEL},     {"PDModel", PDBookmarkIsValidSEL},
-        {"PDModel", PDBookmarkGetTitleSEL},       {"PDModel", PDBookmarkHasChildrenSEL},
-        {"PDModel", PDBookmarkGetFirstChildSEL},  {"PDModel", PDBookmarkGetNextSEL},
-        {"PDModel", PDPageReleaseSEL},            {"PDModel", PDPageGetLayoutBoxSEL},
-        {"PDModel", PDPageGetRenderBoxSEL},
-    };
-    for (const Slot& slot : slots) {
-        HFT table = orvane::host::HostTable(slot.table);
-        ASSERT_NE(table, nullptr) << slot.table;
-        ASSERT_LT(slot.selector, table->count) << slot.table;
-        EXPECT_NE(table->procs[slot.selector], nullptr) << slot.table << " " << slot.selector;
+// One row of the operation list as a test sees it: where its slot is, and how to
+// call what the slot holds through the operation's own prototype.
+struct OperationRow {
+    const char* table;
+    unsigned selector;
+    const char* name;
+    void (*callWithZeros)(void* proc);
+};
+
+// Calls `proc` as a `Result(Args...)` with every argument zero. Only called with
+// a raise planned for the operation, so the host raises before reading any of them.
+template <typename Result, typename... Args>
+void CallAs(Result (*)(Args...), void* proc) {
+    reinterpret_cast<Result (*)(Args...)>(proc)(Args{}...);
+}
+
+#define ORVANE_TEST_ROW(table, selector, name, result, params, args) \
+    {#table, selector, #name, [](void* proc) { CallAs(static_cast<name##PROTO>(nullptr), proc); }},
+const OperationRow kOperations[] = {ORVANE_HOST_OPERATIONS(ORVANE_TEST_ROW)};
+#undef ORVANE_TEST_ROW
+
+void RestoreFrame(void* frame) { std::longjmp(*static_cast<std::jmp_buf*>(frame), 1); }
+
+// Every operation of the list has its slot filled; a raise asked for inside it
+// reaches the frame of its caller, and the call is counted once.
+TEST_F(HostTables, EveryOperationIsFilledCountedAndRaisesToItsCaller) {
+    auto push = TableProc<ASPushExceptionFramePROTO>("Core", ASPushExceptionFrameSEL);
+    auto pop = TableProc<ASPopExceptionFramePROTO>("Core", ASPopExceptionFrameSEL);
+    auto errorCode = TableProc<ASGetErrorCodePROTO>("Core", ASGetErrorCodeSEL);
+    for (const OperationRow& row : kOperations) {
+        SCOPED_TRACE(row.name);
+        HFT table = orvane::host::HostTable(row.table);
+        ASSERT_NE(table, nullptr);
+        ASSERT_LT(row.selector, table->count);
+        void* proc = table->procs[row.selector];
+        ASSERT_NE(proc, nullptr);
+
+        static std::jmp_buf frame;
+        static long callsBefore, callsAtRaise;
+        callsBefore = callsAtRaise = 0;
+        volatile bool returned = false;
+        push(&frame, &RestoreFrame);
+        if (setjmp(frame) == 0) {
+            callsBefore = orvane::host::OperationCalls(row.name);
+            orvane::host::RaiseInOperation(row.name, 0x4711);
+            row.callWithZeros(proc);
+            returned = true;
+            pop();
+        } else {
+            callsAtRaise = orvane::host::OperationCalls(row.name);
+            pop();
+        }
+        EXPECT_FALSE(returned);
+        EXPECT_EQ(callsAtRaise - callsBefore, 1);
+        EXPECT_EQ(errorCode(), 0x4711);
+        EXPECT_EQ(orvane::host::ExceptionFrameDepth(), 0);
     }
 }
 

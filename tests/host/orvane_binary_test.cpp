@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "exit_status.h"
 #include "host_test_support.h"
 #include "run_orvane.h"
 
@@ -41,7 +42,7 @@ TEST_F(OrvaneBinary, DocumentsThatCannotBeOpenedExitThree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Result run = RunOrvane(Dir(), c.args);
-        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitCannotOpen) << run.err;
         EXPECT_EQ(Lines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(c.expect), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("open-up"), std::string::npos) << "no password in messages";
@@ -55,10 +56,10 @@ TEST_F(OrvaneBinary, OpensARealDocument) {
     locked.encryption.userPassword = "sesame";
     std::string lockedPath = Write(locked, "locked.pdf");
     Result run = RunOrvane(Dir(), {"--password", "sesame", lockedPath});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     run = RunOrvane(Dir(), {"--current-page", "2", "--view-width", "900",
                          WritePages({fixture::TextPage("a"), fixture::TextPage("b")}, "two.pdf")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
 }
 
 TEST_F(OrvaneBinary, UsageErrorsExitTwo) {
@@ -67,14 +68,14 @@ TEST_F(OrvaneBinary, UsageErrorsExitTwo) {
              {}, {"--format", "doc", two}, {"--current-page", "3", two}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         Result run = RunOrvane(Dir(), args);
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, orvane::host::kExitUsage) << run.err;
         EXPECT_NE(run.err.find("orvane: "), std::string::npos) << run.err;
     }
 }
 
 TEST_F(OrvaneBinary, VersionListsThePlugInAndItsItems) {
     Result run = RunOrvane(Dir(), {"--version"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.out.rfind("orvane " ORVANE_VERSION "\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("QNBY:Orvane (Orvane.API)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Extensions: \"Convert to ...(Orvane1.7)\""), std::string::npos)
@@ -88,7 +89,7 @@ TEST_F(OrvaneBinary, VersionListsThePlugInAndItsItems) {
     run = RunOrvane(Dir(), {"--plugins", empty, "--version"});
     EXPECT_NE(run.out.find("none"), std::string::npos) << run.out;
     run = RunOrvane(Dir(), {"--plugins", empty, WritePages({fixture::TextPage("a")})});
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, orvane::host::kExitCannotOpen);
     EXPECT_NE(run.err.find("QNBY:Orvane"), std::string::npos) << run.err;
 }
 
@@ -96,14 +97,14 @@ TEST_F(OrvaneBinary, VersionListsThePlugInAndItsItems) {
 // button) and is closed with its OK.
 TEST_F(OrvaneBinary, AboutShowsTheBoxAndClosesIt) {
     Result run = RunOrvane(Dir(), {"--about", WritePages({fixture::TextPage("a")})});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, orvane::host::kExitOk) << run.err;
     EXPECT_EQ(run.err, "About Orvane 1.7: Orvane, Professional, https://orvane.example.com/ [OK]\n");
     EXPECT_EQ(run.out, "");
 }
 
 TEST_F(OrvaneBinary, HelpGoesToStandardOutput) {
     Result run = RunOrvane(Dir(), {"--help"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, orvane::host::kExitOk);
     EXPECT_NE(run.out.find("Usage: orvane"), std::string::npos);
     EXPECT_EQ(run.err, "");
 }

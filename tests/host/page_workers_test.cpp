@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "bench_documents.h"
-#include "content_procs.h"
+#include "page_content.h"
 #include "host_document.h"
 #include "page_readings.h"
 #include "page_workers.h"
-#include "words_finder.h"
+#include "word_finder.h"
 
 namespace {
 

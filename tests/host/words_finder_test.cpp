@@ -1,8 +1,9 @@
 // The PDModel word finder procedures over a fixture document.
 #include <cstring>
 
+#include "host.h"
 #include "win32_codepage.h"
-#include "words_finder.h"
+#include "word_finder.h"
 #include "words_fixture.h"
 
 using namespace orvane::host;

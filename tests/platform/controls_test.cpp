@@ -9,6 +9,7 @@
 
 #include "win32_driver.h"
 #include "windows.h"
+#include "win32_screen.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "afxwin.h"
 #include "win32_driver.h"
+#include "win32_resource_registry.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "afxwin.h"
 #include "template_builder.h"
 #include "win32_driver.h"
+#include "win32_resource_registry.h"
 
 namespace {
 

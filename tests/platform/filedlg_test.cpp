@@ -10,6 +10,7 @@
 
 #include "afxdlgs.h"
 #include "win32_driver.h"
+#include "win32_paths.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "win32_driver.h"
 #include "windows.h"
+#include "win32_screen.h"
+#include "win32_test_hooks.h"
 
 namespace {
 

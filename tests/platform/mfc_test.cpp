@@ -9,7 +9,9 @@
 #include "afxcoll.h"
 #include "afxwin.h"
 #include "template_builder.h"
+#include "win32_codepage.h"
 #include "win32_driver.h"
+#include "win32_resource_registry.h"
 
 namespace {
 
@@ -65,7 +67,6 @@ TEST(CStringTest, FormatAndBuffers) {
     EXPECT_EQ(std::memcmp(filter.GetString(), "*.txt\0*.txt\0\0", 14), 0);
 }
 
-#if __has_include("win32_codepage.h")
 // Code page 936: 0x81 leads a two-byte character whose trail 0x5C is a
 // backslash in ASCII; a search must not find it.
 TEST(CStringTest, SearchesStepOverDoubleByteCharacters) {
@@ -80,7 +81,6 @@ TEST(CStringTest, SearchesStepOverDoubleByteCharacters) {
     EXPECT_EQ(std::string(lower), "\x81\x61 A") << "a trail byte is no letter";
     orvane::win32::SetSystemCodePage(1252);
 }
-#endif
 
 TEST(ArraysTest, StringAndPointerArrays) {
     CStringArray names;

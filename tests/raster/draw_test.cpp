@@ -8,6 +8,8 @@
 #include "dib_image.h"
 #include "raster_test_util.h"
 #include "win32_driver.h"
+#include "win32_screen.h"
+#include "win32_test_hooks.h"
 #include "windows.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "raster_test_util.h"
+#include "win32_resource_registry.h"
 
 using rastertest::TestImage;
 

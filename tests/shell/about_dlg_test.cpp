@@ -14,8 +14,9 @@
 
 #include "Aboutdlg.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "win32_driver.h"
+#include "win32_resource_registry.h"
 
 namespace {
 

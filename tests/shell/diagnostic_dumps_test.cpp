@@ -13,7 +13,7 @@
 #include "dialog_test_support.h"
 #include "host.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 #include "win32_driver.h"
 
 namespace {

@@ -17,8 +17,7 @@
 #include "host_document.h"
 #include "orvane_script.h"
 #include "pdf_fixture.h"
-#include "plugin_entry.h"
-#include "plugin_state.h"
+#include "PlugInMain.h"
 #include "win32_driver.h"
 #include "windows.h"
 
@@ -541,16 +540,16 @@ TEST_F(ExportCommandTest, TheStatusOfARunComesFromWhatItShowed) {
     struct Case {
         const char* probe;
         std::vector<host::AlertRecord> alerts;
-        int status;
+        host::ExitStatus status;
     };
     const Case cases[] = {
-        {"the closing note alone", {{host::AlertKind::Note, 0, "OK"}}, 0},
-        {"out of memory", {{host::AlertKind::Alert, 1, "Not enough memory to convert page 2. The export stopped."}}, 1},
+        {"the closing note alone", {{host::AlertKind::Note, 0, "OK"}}, host::kExitOk},
+        {"out of memory", {{host::AlertKind::Alert, 1, "Not enough memory to convert page 2. The export stopped."}}, host::kExitAlert},
         {"a name too long",
          {{host::AlertKind::Alert, 1, "The file name x.txt is too long: a file name may have at most 99 characters."}},
-         2},
-        {"copy protection", {{host::AlertKind::Note, 0, kCopyProtected}}, 3},
-        {"no closing note", {}, 1},
+         host::kExitUsage},
+        {"copy protection", {{host::AlertKind::Note, 0, kCopyProtected}}, host::kExitCannotOpen},
+        {"no closing note", {}, host::kExitAlert},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.probe);

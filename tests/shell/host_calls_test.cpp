@@ -4,7 +4,7 @@
 
 #include "host.h"
 #include "host_calls.h"
-#include "plugin_entry.h"
+#include "PlugInMain.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include "host_calls.h"
 #include "pdf_fixture.h"
 #include "Progress.h"
-#include "plugin_entry.h"
-#include "plugin_state.h"
+#include "PlugInMain.h"
 
 namespace {
 

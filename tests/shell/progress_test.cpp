@@ -8,12 +8,8 @@
 
 #include "Progress.h"
 #include "host_calls.h"
-#include "plugin_state.h"
 #include "win32_driver.h"
-
-// The plug-in entry defines these; this file stands in when it is not linked.
-__attribute__((weak)) ASExtension g_extensionId;
-__attribute__((weak)) HFT Core;
+#include "win32_screen.h"
 
 namespace {
 

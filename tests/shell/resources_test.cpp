@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,23 +190,72 @@ TEST(Resources, ExportPagesTemplate) {
     EXPECT_EQ(d.face, "MS Sans Serif");
     EXPECT_EQ(d.italic, 0);
     EXPECT_EQ(d.charset, 1) << "the default character set";
-    const std::vector<Control> want = {
-        {IDOK, "Button", "OK", 155, 45, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-        {IDCANCEL, "Button", "Cancel", 155, 65, 50, 14, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0},
-        {1023, "Button", "Page Range", 5, 10, 140, 70, kChild | BS_GROUPBOX, 0},
-        {1005, "Button", "All", 18, 24, 46, 9, kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
-        {1006, "Button", "Current Page", 18, 35, 72, 12, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
-        {1007, "Button", "Page Range", 18, 51, 51, 8, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
-        {1021, "Static", "From", 24, 67, 20, 9, kChild | SS_LEFT | WS_GROUP, 0},
-        {1003, "Edit", "", 45, 65, 34, 12, kChild | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_RIGHT},
-        {1022, "Static", "To", 86, 67, 10, 10, kChild | SS_LEFT | WS_GROUP, 0},
-        {1008, "Edit", "", 97, 65, 37, 12, kChild | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_RIGHT},
-        {1024, "Button", "Option", 5, 85, 200, 45, kChild | BS_GROUPBOX | WS_GROUP, 0},
-        {1014, "Button", "Compress blank line", 15, 115, 92, 10, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-        {1018, "Static", "Text Export", 15, 95, 45, 10, kChild | SS_LEFT | WS_GROUP, 0},
-        {1015, "ComboBox", "", 70, 95, 95, 59, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+    EXPECT_EQ(d.weight, FW_NORMAL);
+
+    // What the dialog's code and its user rely on, not the table again: every
+    // control it addresses, once, of its class, inside the dialog.
+    auto find = [&d](int id) -> const Control* {
+        const Control* found = nullptr;
+        for (const Control& c : d.controls)
+            if (c.id == id) {
+                EXPECT_EQ(found, nullptr) << "control " << id << " twice";
+                found = &c;
+            }
+        return found;
     };
-    ExpectControls(d, want);
+    struct Want {
+        int id;
+        const char* className;
+        const char* text;
+    };
+    const Want wants[] = {
+        {IDOK, "Button", "OK"},
+        {IDCANCEL, "Button", "Cancel"},
+        {IDC_EXPORT_RANGE_GROUP, "Button", "Page Range"},
+        {IDC_EXPORT_RANGE_ALL, "Button", "All"},
+        {IDC_EXPORT_RANGE_CURRENT, "Button", "Current Page"},
+        {IDC_EXPORT_RANGE_FROM_TO, "Button", "Page Range"},
+        {IDC_EXPORT_FROM_LABEL, "Static", "From"},
+        {IDC_EXPORT_FROM, "Edit", ""},
+        {IDC_EXPORT_TO_LABEL, "Static", "To"},
+        {IDC_EXPORT_TO, "Edit", ""},
+        {IDC_EXPORT_OPTION_GROUP, "Button", "Option"},
+        {IDC_EXPORT_COMPRESS, "Button", "Compress blank line"},
+        {IDC_EXPORT_FORMAT_LABEL, "Static", "Text Export"},
+        {IDC_EXPORT_FORMAT, "ComboBox", ""},
+    };
+    EXPECT_EQ(d.controls.size(), std::size(wants));
+    for (const Want& w : wants) {
+        SCOPED_TRACE(::testing::Message() << "control " << w.id);
+        const Control* c = find(w.id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(strcasecmp(c->className.c_str(), w.className), 0) << c->className;
+        EXPECT_EQ(c->text, w.text);
+        EXPECT_EQ(c->style & kChild, kChild);
+        // A combo box's height includes its drop-down list, which may leave the dialog.
+        const int bottom = strcasecmp(w.className, "ComboBox") == 0 ? c->y + 1 : c->y + c->cy;
+        EXPECT_TRUE(c->x >= 0 && c->y >= 0 && c->x + c->cx <= d.cx && bottom <= d.cy);
+    }
+    auto kind = [&](int id) { return find(id) ? find(id)->style & 0xF : ~0u; };
+    auto has = [&](int id, DWORD bits) { return find(id) && (find(id)->style & bits) == bits; };
+    EXPECT_EQ(kind(IDOK), static_cast<DWORD>(BS_DEFPUSHBUTTON)) << "Enter chooses OK";
+    // The three range buttons are one group that the arrow keys walk, in order.
+    EXPECT_EQ(kind(IDC_EXPORT_RANGE_ALL), static_cast<DWORD>(BS_AUTORADIOBUTTON));
+    EXPECT_EQ(kind(IDC_EXPORT_RANGE_CURRENT), static_cast<DWORD>(BS_AUTORADIOBUTTON));
+    EXPECT_EQ(kind(IDC_EXPORT_RANGE_FROM_TO), static_cast<DWORD>(BS_AUTORADIOBUTTON));
+    EXPECT_TRUE(has(IDC_EXPORT_RANGE_ALL, WS_GROUP));
+    EXPECT_FALSE(has(IDC_EXPORT_RANGE_CURRENT, WS_GROUP));
+    EXPECT_FALSE(has(IDC_EXPORT_RANGE_FROM_TO, WS_GROUP));
+    EXPECT_TRUE(has(IDC_EXPORT_FROM_LABEL, WS_GROUP)) << "the group ends before the page fields";
+    EXPECT_EQ(kind(IDC_EXPORT_COMPRESS), static_cast<DWORD>(BS_AUTOCHECKBOX));
+    EXPECT_TRUE(has(IDC_EXPORT_FORMAT, CBS_DROPDOWNLIST)) << "the format is chosen, not typed";
+    for (int id : {IDOK, IDCANCEL, IDC_EXPORT_RANGE_ALL, IDC_EXPORT_FROM, IDC_EXPORT_TO, IDC_EXPORT_COMPRESS,
+                   IDC_EXPORT_FORMAT})
+        EXPECT_TRUE(has(id, WS_TABSTOP)) << id;
+    for (int id : {IDC_EXPORT_FROM, IDC_EXPORT_TO}) {
+        ASSERT_NE(find(id), nullptr);
+        EXPECT_EQ(find(id)->exStyle, static_cast<DWORD>(WS_EX_RIGHT)) << "page numbers stand right";
+    }
 }
 
 TEST(Resources, ExportPagesInitialisationData) {

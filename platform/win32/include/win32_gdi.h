@@ -124,12 +124,3 @@ WIN32_API int StretchDIBits(HDC dst, int x, int y, int width, int height, int sr
                             UINT usage, DWORD rop);
 
 }  // extern "C"
-
-namespace win32 {
-
-// GDI objects and device contexts alive now (tests check that a user deletes
-// what it made; the stock bitmap is not counted).
-WIN32_API int LiveGdiObjects();
-WIN32_API int LiveDeviceContexts();
-
-}  // namespace win32

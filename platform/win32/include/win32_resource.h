@@ -22,16 +22,3 @@ WIN32_API DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 }
 
 #define FindResource FindResourceA
-
-namespace win32 {
-
-// Adds a resource to `module`'s table. The bytes are not copied: they must live as
-// long as the module (static data of the module itself). Registering the same
-// type and name again replaces the entry; registering null data takes it away.
-WIN32_API void RegisterResource(HMODULE module, LPCSTR type, LPCSTR name, const void* data,
-                                DWORD size);
-
-// Drops every resource of `module` (when it is unloaded).
-WIN32_API void UnregisterModuleResources(HMODULE module);
-
-}  // namespace win32

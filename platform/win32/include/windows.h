@@ -4,13 +4,10 @@
 #include "win32_types.h"
 #include "win32_resource.h"
 #include "win32_user.h"
-#include "win32_paths.h"
 #include "win32_gdi.h"
 #include "win32_kernel.h"
 #include "win32_font.h"
 #include "win32_paint.h"
 #include "win32_cursor.h"
 #include "win32_shell.h"
-#if __has_include("win32_codepage.h")
-#include "win32_codepage.h"
-#endif
+#include "winnls.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "exit_status.h"
 #include "host.h"
 
 namespace orvane::host {
@@ -70,12 +71,13 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// The exit status of a run of the convert item, from what it showed: 3 when the
-// export refused the document (copy protection), 2 when a dialog refused an
-// entry, 1 when an error alert or message box was shown or the run ended
-// without its closing note, 0 when the closing note "OK" was all. `why` gets a
+// The exit status of a run of the convert item, from what it showed:
+// kExitCannotOpen when the export refused the document (copy protection),
+// kExitUsage when a dialog refused an entry, kExitAlert when an error alert or
+// message box was shown or the run ended without its closing note, kExitOk when
+// the closing note "OK" was all. `why` gets a
 // line for the user when the status has no message of its own on the console.
-int ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& alerts,
+ExitStatus ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& alerts,
                     std::string* why);
 
 // The files of a list as one line: "a", "a, b", or for more only the first and

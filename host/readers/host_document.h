@@ -46,9 +46,6 @@ namespace orvane::host {
 // The one MuPDF context of the host; created on first use.
 fz_context* HostContext();
 
-// Pages acquired and not yet released, over all documents (tests check it is 0).
-int LiveAcquiredPages();
-
 // A document opened again on another context as the host opened it (password,
 // page tree, page lookup), for a thread of its own (the page workers). Its
 // pages are loaded as the host loads them, but without a word to the user.

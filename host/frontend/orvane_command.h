@@ -4,14 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace orvane::host {
+#include "exit_status.h"
 
-enum ExitStatus {
-    kExitOk = 0,
-    kExitAlert = 1,          // an error alert or message box was shown, or a page unread
-    kExitUsage = 2,          // usage error, a refused dialog entry, or the output busy
-    kExitCannotOpen = 3,     // document cannot be opened, refused, or item missing/disabled
-};
+namespace orvane::host {
 
 // `exePath` is the binary's own path (for the default plug-in folder).
 int RunOrvane(const std::string& exePath, const std::vector<std::string>& args);

@@ -1,25 +1,14 @@
-// The system ANSI code page of the Win32 stand-in: 1252 unless set otherwise
-// (the host's --codepage, tests). Double-byte code pages (932, 936, 949, 950)
-// answer IsDBCSLeadByte from their lead-byte ranges. Conversions go through
-// iconv; a character the code page cannot hold becomes its best fit, a
-// look-alike the code page holds (U+2212 minus gives '-'), as in Windows, and
-// '?' when it has none.
+// Control of the system ANSI code page of the Win32 stand-in, for the host and
+// the tests: 1252 unless set otherwise (the host's --codepage, tests).
+// Double-byte code pages (932, 936, 949, 950) answer IsDBCSLeadByte from their
+// lead-byte ranges. Conversions go through iconv; a character the code page
+// cannot hold becomes its best fit, a look-alike the code page holds (U+2212
+// minus gives '-'), as in Windows, and '?' when it has none.
 #pragma once
 
 #include <string>
 
-#include "win32_types.h"
-
-extern "C" {
-
-// The current system ANSI code page.
-WIN32_API UINT GetACP(void);
-// True when `testChar` is the lead byte of a double-byte character in the
-// system ANSI code page (or in `codePage`; 0 names the system one).
-WIN32_API BOOL IsDBCSLeadByte(BYTE testChar);
-WIN32_API BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
-
-}  // extern "C"
+#include "winnls.h"
 
 namespace orvane::win32 {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "content_procs.h"
+#include "page_content.h"
 #include "host_internal.h"
 #include "host_modules.h"
 #include "host_selectors.h"
@@ -267,17 +267,14 @@ void DropPdf(fz_context* ctx, pdf_document* pdf) {
 }
 
 ASInt32 DocGetNumPages(PDDoc doc) {
-    EnterOperation("PDDocGetNumPages");
     return IsLiveDocument(doc) ? doc->pageCount : 0;
 }
 
 ASUns32 DocGetPermissions(PDDoc doc) {
-    EnterOperation("PDDocGetPermissions");
     return IsLiveDocument(doc) ? doc->permissions : 0;
 }
 
 PDPage DocAcquirePage(PDDoc doc, ASInt32 index) {
-    EnterOperation("PDDocAcquirePage");
     if (!IsLiveDocument(doc)) {
         Warn("PDDocAcquirePage of a document the host does not know");
         return nullptr;
@@ -329,7 +326,6 @@ void DropPage(PDPage page) {
 }
 
 void PageRelease(PDPage page) {
-    EnterOperation("PDPageRelease");
     if (!IsLivePage(page)) {
         Warn("PDPageRelease of a page that is not acquired");
         return;
@@ -357,12 +353,10 @@ void CropBox(PDPage page, ASFixedRect* box, const char* op) {
 }
 
 void PageGetLayoutBox(PDPage page, ASFixedRect* box) {
-    EnterOperation("PDPageGetLayoutBox");
     CropBox(page, box, "PDPageGetLayoutBox");
 }
 
 void PageGetRenderBox(PDPage page, ASFixedRect* box) {
-    EnterOperation("PDPageGetRenderBox");
     CropBox(page, box, "PDPageGetRenderBox");
 }
 
@@ -549,13 +543,12 @@ std::vector<int> UnreadablePages(PDDoc doc) {
 }
 
 void RegisterDocumentProcs() {
-    SetHostProc(HFT_NAME_PDMODEL, PDDocGetNumPagesSEL, reinterpret_cast<void*>(&DocGetNumPages));
-    SetHostProc(HFT_NAME_PDMODEL, PDDocAcquirePageSEL, reinterpret_cast<void*>(&DocAcquirePage));
-    SetHostProc(HFT_NAME_PDMODEL, PDDocGetPermissionsSEL,
-                reinterpret_cast<void*>(&DocGetPermissions));
-    SetHostProc(HFT_NAME_PDMODEL, PDPageReleaseSEL, reinterpret_cast<void*>(&PageRelease));
-    SetHostProc(HFT_NAME_PDMODEL, PDPageGetLayoutBoxSEL, reinterpret_cast<void*>(&PageGetLayoutBox));
-    SetHostProc(HFT_NAME_PDMODEL, PDPageGetRenderBoxSEL, reinterpret_cast<void*>(&PageGetRenderBox));
+    Implement<op::PDDocGetNumPages>(&DocGetNumPages);
+    Implement<op::PDDocAcquirePage>(&DocAcquirePage);
+    Implement<op::PDDocGetPermissions>(&DocGetPermissions);
+    Implement<op::PDPageRelease>(&PageRelease);
+    Implement<op::PDPageGetLayoutBox>(&PageGetLayoutBox);
+    Implement<op::PDPageGetRenderBox>(&PageGetRenderBox);
 }
 
 PDPageMode InitialPageMode(PDDoc doc) {

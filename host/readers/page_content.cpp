@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "content_procs.h"
+#include "page_content.h"
 #include "content_reader.h"
 #include "host.h"
 #include "host_document.h"
@@ -89,6 +89,32 @@ void Forget(Registry& registry, const ContentObject& content) {
     for (const auto& el : content.elements) registry.live.erase(el.get());
 }
 
+// A content being registered: left by an exception, its handles come out of
+// the registry again and its page's slot goes.
+class PendingContent {
+public:
+    using Slot = decltype(Registry::byPage)::iterator;
+    PendingContent(Registry& registry, Slot slot, const ContentObject& content)
+        : m_registry(registry), m_slot(slot), m_content(content) {}
+    ~PendingContent() {
+        if (m_kept) return;
+        Forget(m_registry, m_content);
+        m_registry.byPage.erase(m_slot);
+    }
+    PendingContent(const PendingContent&) = delete;
+    PendingContent& operator=(const PendingContent&) = delete;
+    void Keep(std::unique_ptr<ContentObject> content) {
+        m_slot->second = std::move(content);
+        m_kept = true;
+    }
+
+private:
+    Registry& m_registry;
+    Slot m_slot;
+    const ContentObject& m_content;
+    bool m_kept = false;
+};
+
 }  // namespace
 
 PDEContent AcquirePDEContent(PDPage page, ASExtension) {
@@ -120,14 +146,12 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension) {
         content->index = page->index;
         content->pdfPage = pdf;
         ContentObject* raw = content.get();
+        // The page's slot first: once the handles are registered, handing the
+        // content to it cannot fail (nor free the content on the way).
+        PendingContent pending(registry, registry.byPage.emplace(page, nullptr).first, *raw);
         registry.live.insert(raw);
-        try {
-            for (const auto& el : raw->elements) registry.live.insert(el.get());
-            registry.byPage.emplace(page, std::move(content));
-        } catch (...) {
-            Forget(registry, *raw);
-            throw;
-        }
+        for (const auto& el : raw->elements) registry.live.insert(el.get());
+        pending.Keep(std::move(content));
         return raw;
     } catch (...) {   // out of memory: no content, and nothing half made
         return nullptr;
@@ -201,31 +225,16 @@ void ForgetPageContent(PDPage page) {
     registry.byPage.erase(found);
 }
 
-namespace {
-
-// Each entry is checked against its table's prototype before it goes in.
-template <typename Proto>
-void* Entry(Proto proc) {
-    return reinterpret_cast<void*>(proc);
-}
-
-}  // namespace
-
 void RegisterPageContentProcs() {
-    const char* page = HFT_NAME_PAGEPDECONTENT;
-    const char* edit = HFT_NAME_PDFEDITREAD;
-    SetHostProc(page, PDPageAcquirePDEContentSEL,
-                Entry<PDPageAcquirePDEContentPROTO>(AcquirePDEContent));
-    SetHostProc(page, PDPageReleasePDEContentSEL,
-                Entry<PDPageReleasePDEContentPROTO>(ReleasePDEContent));
-    SetHostProc(edit, PDEContentGetNumElemsSEL,
-                Entry<PDEContentGetNumElemsPROTO>(ContentGetNumElems));
-    SetHostProc(edit, PDEContentGetElemSEL, Entry<PDEContentGetElemPROTO>(ContentGetElem));
-    SetHostProc(edit, PDEElementGetBBoxSEL, Entry<PDEElementGetBBoxPROTO>(ElementGetBBox));
-    SetHostProc(edit, PDEElementGetGStateSEL, Entry<PDEElementGetGStatePROTO>(ElementGetGState));
-    SetHostProc(edit, PDEPathGetDataSEL, Entry<PDEPathGetDataPROTO>(PathGetData));
-    SetHostProc(edit, PDEObjectGetTypeSEL, Entry<PDEObjectGetTypePROTO>(ObjectGetType));
-    SetHostProc(edit, PDETextRunTestRectSEL, Entry<PDETextRunTestRectPROTO>(TextRunTestRect));
+    Implement<op::PDPageAcquirePDEContent>(&AcquirePDEContent);
+    Implement<op::PDPageReleasePDEContent>(&ReleasePDEContent);
+    Implement<op::PDEContentGetNumElems>(&ContentGetNumElems);
+    Implement<op::PDEContentGetElem>(&ContentGetElem);
+    Implement<op::PDEElementGetBBox>(&ElementGetBBox);
+    Implement<op::PDEElementGetGState>(&ElementGetGState);
+    Implement<op::PDEPathGetData>(&PathGetData);
+    Implement<op::PDEObjectGetType>(&ObjectGetType);
+    Implement<op::PDETextRunTestRect>(&TextRunTestRect);
 }
 
 }  // namespace orvane::host

@@ -1,24 +1,9 @@
-// The plug-in's entry into the host: PlugInMain, set-up, hand-shake, the stage
-// procedures and the two menu items. The imported tables themselves are declared
-// in host_calls.h under their table names.
+// The plug-in's entry into the host (PlugInMain.cpp): PlugInMain, set-up,
+// hand-shake, the stage procedures and the two menu items. The imported tables,
+// the extension id and the exception frames are declared in host_calls.h.
 #pragma once
 
-#include <csetjmp>
-
 #include "host_types.h"
-
-// A host exception frame: a C runtime jump buffer on the guarded function's
-// stack, pushed on the host with RestoreFrame (as a plain address) and popped
-// once on either path:
-//     HostExceptionFrame frame;
-//     ASPushExceptionFrame(&frame, &RestoreFrame);
-//     if (setjmp(frame) == 0) { ...guarded calls...; ASPopExceptionFrame(); }
-//     else { ASPopExceptionFrame(); ...the host raised... }
-// Nothing whose destructor must run may live between the push and the pop.
-typedef std::jmp_buf HostExceptionFrame;
-
-// The host's way back into a frame: jumps to its setjmp with the value 1.
-[[noreturn]] void RestoreFrame(void* frame);
 
 extern "C" ASBool PlugInMain(ASUns32 appHandshakeVersion, ASUns32* handshakeVersion,
                              PlugInSetupProc* setupProc, void* windowsData);
@@ -47,6 +32,6 @@ extern AVMenuItem g_exportMenuItem;
 #define ORVANE_CONVERT_ITEM_NAME "QNBY:Orvane"
 #define ORVANE_ABOUT_ITEM_NAME "QNBY:OrvaneAbout"
 #define ORVANE_PRODUCT_NAME "Orvane"
-#define ORVANE_PRODUCT_VERSION "1.7"
+#define ORVANE_PRODUCT_VERSION ORVANE_VERSION   // from the build: the project's version
 #define ORVANE_CONVERT_ITEM_TITLE "Convert to ...(" ORVANE_PRODUCT_NAME ORVANE_PRODUCT_VERSION ")"
 #define ORVANE_ABOUT_ITEM_TITLE "Quenby Orvane"

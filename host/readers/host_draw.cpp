@@ -33,7 +33,6 @@ bool HasGeometry(PDPage page) {
 // host draws the whole page into the whole bitmap at once.
 void PageDrawContentsToWindow(PDPage page, HWND, HDC dc, ASBool, ASFixedMatrix* matrix,
                               ASFixedRect*, CancelProc, void*) {
-    EnterOperation("PDPageDrawContentsToWindow");
     if (!IsLivePage(page) || !matrix) {
         Warn("PDPageDrawContentsToWindow without an acquired page or a matrix");
         return;
@@ -80,8 +79,7 @@ void PageDrawContentsToWindow(PDPage page, HWND, HDC dc, ASBool, ASFixedMatrix* 
 }  // namespace
 
 void RegisterDrawProcs() {
-    SetHostProc(HFT_NAME_PDMODEL, PDPageDrawContentsToWindowSEL,
-                reinterpret_cast<void*>(&PageDrawContentsToWindow));
+    Implement<op::PDPageDrawContentsToWindow>(&PageDrawContentsToWindow);
 }
 
 }  // namespace orvane::host

@@ -81,7 +81,6 @@ CoreState& S() {
 constexpr ASAtom kNullAtom = 0;
 
 ASAtom AtomFromString(const char* text) {
-    EnterOperation("ASAtomFromString");
     if (!text) return kNullAtom;
     auto found = S().atoms.find(text);
     if (found != S().atoms.end()) return found->second;
@@ -96,37 +95,31 @@ ASAtom AtomFromString(const char* text) {
 }
 
 ASBool AtomExistsForString(const char* text) {
-    EnterOperation("ASAtomExistsForString");
     return text && S().atoms.count(text) ? 1 : 0;
 }
 
 const char* AtomGetString(ASAtom atom) {
-    EnterOperation("ASAtomGetString");
     if (atom == kNullAtom || atom > S().atomNames.size()) return nullptr;
     return S().atomNames[atom - 1].c_str();
 }
 
 // A handle is the procedure itself, so the plug-in can call its own handles.
 ASCallback CallbackCreate(ASExtension, void* proc) {
-    EnterOperation("ASCallbackCreate");
     return proc;
 }
 
-void CallbackDestroy(ASCallback) { EnterOperation("ASCallbackDestroy"); }
+void CallbackDestroy(ASCallback) {}
 
 HFT ExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
-    EnterOperation("ASExtensionMgrGetHFT");
     if (name == kNullAtom || name > S().atomNames.size()) return nullptr;
     return FindTable(S().atomNames[name - 1], version);
 }
 
 void PushExceptionFrame(void* frame, ACRestoreProc restore) {
-    EnterOperation("ASPushExceptionFrame");
     S().frames.push_back({frame, restore});
 }
 
 void PopExceptionFrame() {
-    EnterOperation("ASPopExceptionFrame");
     if (S().frames.empty()) {
         Warn("exception frame popped that was never pushed");
         return;
@@ -135,12 +128,10 @@ void PopExceptionFrame() {
 }
 
 ASInt32 GetErrorCode() {
-    EnterOperation("ASGetErrorCode");
     return S().errorCode;
 }
 
 void Raise(ASInt32 error) {
-    EnterOperation("ASRaise");
     RaiseError(error);
 }
 
@@ -174,16 +165,16 @@ void RaiseError(ASInt32 error) {
 }
 
 void RegisterCoreProcs() {
-    SetHostProc("Core", ASRaiseSEL, reinterpret_cast<void*>(&Raise));
-    SetHostProc("Core", ASPushExceptionFrameSEL, reinterpret_cast<void*>(&PushExceptionFrame));
-    SetHostProc("Core", ASPopExceptionFrameSEL, reinterpret_cast<void*>(&PopExceptionFrame));
-    SetHostProc("Core", ASGetErrorCodeSEL, reinterpret_cast<void*>(&GetErrorCode));
-    SetHostProc("Core", ASAtomFromStringSEL, reinterpret_cast<void*>(&AtomFromString));
-    SetHostProc("Core", ASAtomExistsForStringSEL, reinterpret_cast<void*>(&AtomExistsForString));
-    SetHostProc("Core", ASAtomGetStringSEL, reinterpret_cast<void*>(&AtomGetString));
-    SetHostProc("Core", ASCallbackCreateSEL, reinterpret_cast<void*>(&CallbackCreate));
-    SetHostProc("Core", ASCallbackDestroySEL, reinterpret_cast<void*>(&CallbackDestroy));
-    SetHostProc("Core", ASExtensionMgrGetHFTSEL, reinterpret_cast<void*>(&ExtensionMgrGetHFT));
+    Implement<op::ASRaise>(&Raise);
+    Implement<op::ASPushExceptionFrame>(&PushExceptionFrame);
+    Implement<op::ASPopExceptionFrame>(&PopExceptionFrame);
+    Implement<op::ASGetErrorCode>(&GetErrorCode);
+    Implement<op::ASAtomFromString>(&AtomFromString);
+    Implement<op::ASAtomExistsForString>(&AtomExistsForString);
+    Implement<op::ASAtomGetString>(&AtomGetString);
+    Implement<op::ASCallbackCreate>(&CallbackCreate);
+    Implement<op::ASCallbackDestroy>(&CallbackDestroy);
+    Implement<op::ASExtensionMgrGetHFT>(&ExtensionMgrGetHFT);
 }
 
 void ResetCore() {

@@ -88,27 +88,22 @@ void InitView(AVDoc doc, int page) {
 }
 
 AVDoc AppGetActiveDoc() {
-    EnterOperation("AVAppGetActiveDoc");
     return S().active;
 }
 
 ASInt32 AppGetNumDocs() {
-    EnterOperation("AVAppGetNumDocs");
     return static_cast<ASInt32>(S().docs.size());
 }
 
 PDDoc DocGetPDDoc(AVDoc doc) {
-    EnterOperation("AVDocGetPDDoc");
     return IsLiveDoc(doc) ? doc->pdDoc : nullptr;
 }
 
 AVPageView DocGetPageView(AVDoc doc) {
-    EnterOperation("AVDocGetPageView");
     return IsLiveDoc(doc) ? &doc->view : nullptr;
 }
 
 void DocSetViewMode(AVDoc doc, PDPageMode mode) {
-    EnterOperation("AVDocSetViewMode");
     if (!IsLiveDoc(doc) || mode < PDDontCare || mode > PDFullScreen) {
         Warn("AVDocSetViewMode with a window or mode the host does not know");
         return;
@@ -117,12 +112,10 @@ void DocSetViewMode(AVDoc doc, PDPageMode mode) {
 }
 
 ASInt32 PageViewGetPageNum(AVPageView view) {
-    EnterOperation("AVPageViewGetPageNum");
     return IsLiveView(view) ? view->page : 0;
 }
 
 void PageViewZoomTo(AVPageView view, AVZoomType type, ASFixed scale) {
-    EnterOperation("AVPageViewZoomTo");
     if (!IsLiveView(view)) {
         Warn("AVPageViewZoomTo of a page view the host does not know");
         return;
@@ -143,12 +136,10 @@ void PageViewZoomTo(AVPageView view, AVZoomType type, ASFixed scale) {
 }
 
 void PageViewDrawNow(AVPageView view) {
-    EnterOperation("AVPageViewDrawNow");
     if (IsLiveView(view)) ++view->repaints;
 }
 
 void PageViewGetPageToDevMatrix(AVPageView view, ASFixedMatrix* matrix) {
-    EnterOperation("AVPageViewGetPageToDevMatrix");
     if (!matrix) return;
     *matrix = ASFixedMatrix{0, 0, 0, 0, 0, 0};
     if (!IsLiveView(view)) {
@@ -162,7 +153,6 @@ void PageViewGetPageToDevMatrix(AVPageView view, ASFixedMatrix* matrix) {
 
 void PageViewPointToDevice(AVPageView view, const ASFixedPoint* point, AVDevCoord* x,
                            AVDevCoord* y) {
-    EnterOperation("AVPageViewPointToDevice");
     double X = 0, Y = 0;
     if (IsLiveView(view) && point)
         DeviceMatrix(view).Apply(FromFixed(point->h), FromFixed(point->v), &X, &Y);
@@ -173,7 +163,6 @@ void PageViewPointToDevice(AVPageView view, const ASFixedPoint* point, AVDevCoor
 }
 
 void PageViewRectToDevice(AVPageView view, const ASFixedRect* rect, AVRect* device) {
-    EnterOperation("AVPageViewRectToDevice");
     if (!device) return;
     *device = AVRect{0, 0, 0, 0};
     if (!IsLiveView(view) || !rect) {
@@ -232,21 +221,17 @@ bool DeviceBoxClamped(PDDoc doc, int index) {
 }
 
 void RegisterViewProcs() {
-    SetHostProc(HFT_NAME_ACROVIEW, AVAppGetActiveDocSEL, reinterpret_cast<void*>(&AppGetActiveDoc));
-    SetHostProc(HFT_NAME_ACROVIEW, AVAppGetNumDocsSEL, reinterpret_cast<void*>(&AppGetNumDocs));
-    SetHostProc(HFT_NAME_ACROVIEW, AVDocGetPDDocSEL, reinterpret_cast<void*>(&DocGetPDDoc));
-    SetHostProc(HFT_NAME_ACROVIEW, AVDocGetPageViewSEL, reinterpret_cast<void*>(&DocGetPageView));
-    SetHostProc(HFT_NAME_ACROVIEW, AVDocSetViewModeSEL, reinterpret_cast<void*>(&DocSetViewMode));
-    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewGetPageNumSEL,
-                reinterpret_cast<void*>(&PageViewGetPageNum));
-    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewZoomToSEL, reinterpret_cast<void*>(&PageViewZoomTo));
-    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewDrawNowSEL, reinterpret_cast<void*>(&PageViewDrawNow));
-    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewGetPageToDevMatrixSEL,
-                reinterpret_cast<void*>(&PageViewGetPageToDevMatrix));
-    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewPointToDeviceSEL,
-                reinterpret_cast<void*>(&PageViewPointToDevice));
-    SetHostProc(HFT_NAME_ACROVIEW, AVPageViewRectToDeviceSEL,
-                reinterpret_cast<void*>(&PageViewRectToDevice));
+    Implement<op::AVAppGetActiveDoc>(&AppGetActiveDoc);
+    Implement<op::AVAppGetNumDocs>(&AppGetNumDocs);
+    Implement<op::AVDocGetPDDoc>(&DocGetPDDoc);
+    Implement<op::AVDocGetPageView>(&DocGetPageView);
+    Implement<op::AVDocSetViewMode>(&DocSetViewMode);
+    Implement<op::AVPageViewGetPageNum>(&PageViewGetPageNum);
+    Implement<op::AVPageViewZoomTo>(&PageViewZoomTo);
+    Implement<op::AVPageViewDrawNow>(&PageViewDrawNow);
+    Implement<op::AVPageViewGetPageToDevMatrix>(&PageViewGetPageToDevMatrix);
+    Implement<op::AVPageViewPointToDevice>(&PageViewPointToDevice);
+    Implement<op::AVPageViewRectToDevice>(&PageViewRectToDevice);
 }
 
 OpenResult OpenDocument(const std::string& path, const std::string& password, int currentPage) {

@@ -46,12 +46,10 @@ std::string DiPathOf(const std::string& unixPath) {
 }
 
 ASFile DocGetFile(PDDoc doc) {
-    EnterOperation("PDDocGetFile");
     return FileOf(doc);
 }
 
 ASPathName FileAcquirePathName(ASFile file) {
-    EnterOperation("ASFileAcquirePathName");
     for (auto& entry : S().files) {
         if (entry.second.get() != file) continue;
         ASPathName path = new _t_ASPathName;
@@ -64,12 +62,10 @@ ASPathName FileAcquirePathName(ASFile file) {
 }
 
 ASFileSys GetDefaultFileSys() {
-    EnterOperation("ASGetDefaultFileSys");
     return &g_defaultFileSys;
 }
 
 char* FileSysDIPathFromPath(ASFileSys fileSys, ASPathName path, ASPathName) {
-    EnterOperation("ASFileSysDIPathFromPath");
     if (fileSys != &g_defaultFileSys || !S().paths.count(path)) {
         Warn("ASFileSysDIPathFromPath of a path the file system does not know");
         return nullptr;
@@ -81,7 +77,6 @@ char* FileSysDIPathFromPath(ASFileSys fileSys, ASPathName path, ASPathName) {
 }
 
 void FileSysReleasePath(ASFileSys fileSys, ASPathName path) {
-    EnterOperation("ASFileSysReleasePath");
     if (!path) return;
     if (fileSys != &g_defaultFileSys || !S().paths.erase(path)) {
         Warn("ASFileSysReleasePath of a path the file system does not know");
@@ -106,15 +101,11 @@ ASFile FileOf(PDDoc doc) {
 void ForgetFile(PDDoc doc) { S().files.erase(doc); }
 
 void RegisterFileProcs() {
-    SetHostProc(HFT_NAME_PDMODEL, PDDocGetFileSEL, reinterpret_cast<void*>(&DocGetFile));
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASFileAcquirePathNameSEL,
-                reinterpret_cast<void*>(&FileAcquirePathName));
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASGetDefaultFileSysSEL,
-                reinterpret_cast<void*>(&GetDefaultFileSys));
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASFileSysDIPathFromPathSEL,
-                reinterpret_cast<void*>(&FileSysDIPathFromPath));
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASFileSysReleasePathSEL,
-                reinterpret_cast<void*>(&FileSysReleasePath));
+    Implement<op::PDDocGetFile>(&DocGetFile);
+    Implement<op::ASFileAcquirePathName>(&FileAcquirePathName);
+    Implement<op::ASGetDefaultFileSys>(&GetDefaultFileSys);
+    Implement<op::ASFileSysDIPathFromPath>(&FileSysDIPathFromPath);
+    Implement<op::ASFileSysReleasePath>(&FileSysReleasePath);
 }
 
 void ResetFiles() {

@@ -128,7 +128,6 @@ PDBookmark Sibling(PDBookmark of, int index) {
 }
 
 PDBookmark DocGetBookmarkRoot(PDDoc doc) {
-    EnterOperation("PDDocGetBookmarkRoot");
     if (!IsLiveDocument(doc)) {
         Warn("PDDocGetBookmarkRoot of a document the host does not know");
         return kNoBookmark;
@@ -137,13 +136,11 @@ PDBookmark DocGetBookmarkRoot(PDDoc doc) {
 }
 
 ASBool BookmarkIsValid(PDBookmark bookmark) {
-    EnterOperation("PDBookmarkIsValid");
     return Resolve(bookmark) ? 1 : 0;
 }
 
 // Cut to the buffer, and never inside a double-byte character.
 ASInt32 BookmarkGetTitle(PDBookmark bookmark, char* buffer, ASInt32 size) {
-    EnterOperation("PDBookmarkGetTitle");
     if (!buffer || size <= 0) return 0;
     const Node* node = Resolve(bookmark);
     const std::string& title = node ? node->title : std::string();
@@ -159,19 +156,16 @@ ASInt32 BookmarkGetTitle(PDBookmark bookmark, char* buffer, ASInt32 size) {
 }
 
 ASBool BookmarkHasChildren(PDBookmark bookmark) {
-    EnterOperation("PDBookmarkHasChildren");
     const Node* node = Resolve(bookmark);
     return node && node->firstChild >= 0 ? 1 : 0;
 }
 
 PDBookmark BookmarkGetFirstChild(PDBookmark bookmark) {
-    EnterOperation("PDBookmarkGetFirstChild");
     const Node* node = Resolve(bookmark);
     return node ? Sibling(bookmark, node->firstChild) : kNoBookmark;
 }
 
 PDBookmark BookmarkGetNext(PDBookmark bookmark) {
-    EnterOperation("PDBookmarkGetNext");
     const Node* node = Resolve(bookmark);
     return node ? Sibling(bookmark, node->next) : kNoBookmark;
 }
@@ -186,12 +180,12 @@ void ForgetBookmarks(PDDoc doc) {
 }
 
 void RegisterBookmarkProcs() {
-    SetHostProc(HFT_NAME_PDMODEL, PDDocGetBookmarkRootSEL, reinterpret_cast<void*>(&DocGetBookmarkRoot));
-    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkIsValidSEL, reinterpret_cast<void*>(&BookmarkIsValid));
-    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkGetTitleSEL, reinterpret_cast<void*>(&BookmarkGetTitle));
-    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkHasChildrenSEL, reinterpret_cast<void*>(&BookmarkHasChildren));
-    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkGetFirstChildSEL, reinterpret_cast<void*>(&BookmarkGetFirstChild));
-    SetHostProc(HFT_NAME_PDMODEL, PDBookmarkGetNextSEL, reinterpret_cast<void*>(&BookmarkGetNext));
+    Implement<op::PDDocGetBookmarkRoot>(&DocGetBookmarkRoot);
+    Implement<op::PDBookmarkIsValid>(&BookmarkIsValid);
+    Implement<op::PDBookmarkGetTitle>(&BookmarkGetTitle);
+    Implement<op::PDBookmarkHasChildren>(&BookmarkHasChildren);
+    Implement<op::PDBookmarkGetFirstChild>(&BookmarkGetFirstChild);
+    Implement<op::PDBookmarkGetNext>(&BookmarkGetNext);
 }
 
 }  // namespace orvane::host

@@ -56,23 +56,19 @@ void Show(const AlertRecord& record) {
 
 ASInt32 Alert(ASInt32 iconType, const char* message, const char*, const char*, const char*,
               ASBool) {
-    EnterOperation("AVAlert");
     Show({AlertKind::Alert, iconType, message ? message : ""});
     return 1;   // the first button
 }
 
 void AlertNote(const char* message) {
-    EnterOperation("AVAlertNote");
     Show({AlertKind::Note, 0, message ? message : ""});
 }
 
 AVMenubar AppGetMenubar() {
-    EnterOperation("AVAppGetMenubar");
     return S().menubarOffered ? S().menubar.get() : nullptr;
 }
 
 AVMenu MenubarAcquireMenuByName(AVMenubar menubar, const char* name) {
-    EnterOperation("AVMenubarAcquireMenuByName");
     if (!menubar || menubar != S().menubar.get() || !name) return nullptr;
     for (AVMenu menu : menubar->menus) {
         if (menu->name == name) {
@@ -84,7 +80,6 @@ AVMenu MenubarAcquireMenuByName(AVMenubar menubar, const char* name) {
 }
 
 void MenuRelease(AVMenu menu) {
-    EnterOperation("AVMenuRelease");
     if (!IsLiveMenu(menu) || menu->acquired == 0) {
         Warn("AVMenuRelease of a menu that was not acquired");
         return;
@@ -94,7 +89,6 @@ void MenuRelease(AVMenu menu) {
 
 AVMenuItem MenuItemNew(const char* title, const char* name, AVMenu, ASBool, char, ASInt32,
                        AVIcon, ASExtension owner) {
-    EnterOperation("AVMenuItemNew");
     auto item = std::make_unique<_t_AVMenuItem>();
     item->title = title ? title : "";
     item->name = name ? name : "";
@@ -104,7 +98,6 @@ AVMenuItem MenuItemNew(const char* title, const char* name, AVMenu, ASBool, char
 }
 
 void MenuAddMenuItem(AVMenu menu, AVMenuItem item, ASInt32 index) {
-    EnterOperation("AVMenuAddMenuItem");
     if (!IsLiveMenu(menu) || !IsLiveMenuItem(item)) {
         Warn("AVMenuAddMenuItem with a menu or item the host does not know");
         return;
@@ -119,7 +112,6 @@ void MenuAddMenuItem(AVMenu menu, AVMenuItem item, ASInt32 index) {
 }
 
 void MenuItemRemove(AVMenuItem item) {
-    EnterOperation("AVMenuItemRemove");
     if (!IsLiveMenuItem(item)) {
         Warn("AVMenuItemRemove of an item the host does not know");
         return;
@@ -128,7 +120,6 @@ void MenuItemRemove(AVMenuItem item) {
 }
 
 void MenuItemRelease(AVMenuItem item) {
-    EnterOperation("AVMenuItemRelease");
     if (!IsLiveMenuItem(item) || item->released) {
         Warn("AVMenuItemRelease of an item that is not held");
         return;
@@ -137,14 +128,12 @@ void MenuItemRelease(AVMenuItem item) {
 }
 
 void MenuItemSetExecuteProc(AVMenuItem item, ASCallback proc, void* data) {
-    EnterOperation("AVMenuItemSetExecuteProc");
     if (!IsLiveMenuItem(item)) return;
     item->execute = proc;
     item->executeData = data;
 }
 
 void MenuItemSetComputeEnabledProc(AVMenuItem item, ASCallback proc, void* data) {
-    EnterOperation("AVMenuItemSetComputeEnabledProc");
     if (!IsLiveMenuItem(item)) return;
     item->computeEnabled = proc;
     item->computeEnabledData = data;
@@ -180,20 +169,17 @@ void RemoveMenuItemsOf(ASExtension owner) {
 }
 
 void RegisterAppProcs() {
-    SetHostProc(HFT_NAME_ACROVIEW, AVAlertSEL, reinterpret_cast<void*>(&Alert));
-    SetHostProc(HFT_NAME_ACROVIEW, AVAlertNoteSEL, reinterpret_cast<void*>(&AlertNote));
-    SetHostProc(HFT_NAME_ACROVIEW, AVAppGetMenubarSEL, reinterpret_cast<void*>(&AppGetMenubar));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenubarAcquireMenuByNameSEL,
-                reinterpret_cast<void*>(&MenubarAcquireMenuByName));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuReleaseSEL, reinterpret_cast<void*>(&MenuRelease));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuAddMenuItemSEL, reinterpret_cast<void*>(&MenuAddMenuItem));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuItemNewSEL, reinterpret_cast<void*>(&MenuItemNew));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuItemReleaseSEL, reinterpret_cast<void*>(&MenuItemRelease));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuItemRemoveSEL, reinterpret_cast<void*>(&MenuItemRemove));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuItemSetExecuteProcSEL,
-                reinterpret_cast<void*>(&MenuItemSetExecuteProc));
-    SetHostProc(HFT_NAME_ACROVIEW, AVMenuItemSetComputeEnabledProcSEL,
-                reinterpret_cast<void*>(&MenuItemSetComputeEnabledProc));
+    Implement<op::AVAlert>(&Alert);
+    Implement<op::AVAlertNote>(&AlertNote);
+    Implement<op::AVAppGetMenubar>(&AppGetMenubar);
+    Implement<op::AVMenubarAcquireMenuByName>(&MenubarAcquireMenuByName);
+    Implement<op::AVMenuRelease>(&MenuRelease);
+    Implement<op::AVMenuAddMenuItem>(&MenuAddMenuItem);
+    Implement<op::AVMenuItemNew>(&MenuItemNew);
+    Implement<op::AVMenuItemRelease>(&MenuItemRelease);
+    Implement<op::AVMenuItemRemove>(&MenuItemRemove);
+    Implement<op::AVMenuItemSetExecuteProc>(&MenuItemSetExecuteProc);
+    Implement<op::AVMenuItemSetComputeEnabledProc>(&MenuItemSetComputeEnabledProc);
 }
 
 void ResetApp(const HostConfig& config) {

@@ -30,9 +30,6 @@ ASUns32 PathGetData(PDEPath path, ASInt32* data, ASUns32 size);
 // Run 0 of a text element is all of its glyphs; other runs do not exist.
 ASBool TextRunTestRect(PDEText text, ASUns32 flags, ASInt32 runIndex, ASFixedRect rect);
 
-// Contents acquired and not yet released (tests check it is 0).
-int LiveAcquiredContents();
-
 // For the page records' owner, when it frees a record: drops a content still
 // acquired through it, whose handles are refused from then on.
 void ForgetPageContent(PDPage page);

@@ -12,7 +12,7 @@
 #include "host_selectors.h"
 #include "page_readings.h"
 #include "words_extract.h"
-#include "words_finder.h"
+#include "word_finder.h"
 #include "win32_codepage.h"
 
 struct _t_PDWord {
@@ -234,21 +234,20 @@ void FontGetWidths(PDFont font, ASInt16* widths) {
 }
 
 void RegisterWordFinderProcs() {
-    const char* t = HFT_NAME_PDMODEL;
-    SetHostProc(t, PDDocCreateWordFinderSEL, reinterpret_cast<void*>(&WordFinderCreate));
-    SetHostProc(t, PDWordFinderAcquireWordListSEL, reinterpret_cast<void*>(&WordFinderAcquireWordList));
-    SetHostProc(t, PDWordFinderGetNthWordSEL, reinterpret_cast<void*>(&WordFinderGetNthWord));
-    SetHostProc(t, PDWordFinderReleaseWordListSEL, reinterpret_cast<void*>(&WordFinderReleaseWordList));
-    SetHostProc(t, PDWordFinderDestroySEL, reinterpret_cast<void*>(&WordFinderDestroy));
-    SetHostProc(t, PDWordGetStringSEL, reinterpret_cast<void*>(&WordGetString));
-    SetHostProc(t, PDWordGetNumQuadsSEL, reinterpret_cast<void*>(&WordGetNumQuads));
-    SetHostProc(t, PDWordGetNthQuadSEL, reinterpret_cast<void*>(&WordGetNthQuad));
-    SetHostProc(t, PDWordGetNthCharStyleSEL, reinterpret_cast<void*>(&WordGetNthCharStyle));
-    SetHostProc(t, PDStyleGetFontSEL, reinterpret_cast<void*>(&StyleGetFont));
-    SetHostProc(t, PDStyleGetFontSizeSEL, reinterpret_cast<void*>(&StyleGetFontSize));
-    SetHostProc(t, PDStyleGetColorSEL, reinterpret_cast<void*>(&StyleGetColor));
-    SetHostProc(t, PDFontGetNameSEL, reinterpret_cast<void*>(&FontGetName));
-    SetHostProc(t, PDFontGetWidthsSEL, reinterpret_cast<void*>(&FontGetWidths));
+    Implement<op::PDDocCreateWordFinder>(&WordFinderCreate);
+    Implement<op::PDWordFinderAcquireWordList>(&WordFinderAcquireWordList);
+    Implement<op::PDWordFinderGetNthWord>(&WordFinderGetNthWord);
+    Implement<op::PDWordFinderReleaseWordList>(&WordFinderReleaseWordList);
+    Implement<op::PDWordFinderDestroy>(&WordFinderDestroy);
+    Implement<op::PDWordGetString>(&WordGetString);
+    Implement<op::PDWordGetNumQuads>(&WordGetNumQuads);
+    Implement<op::PDWordGetNthQuad>(&WordGetNthQuad);
+    Implement<op::PDWordGetNthCharStyle>(&WordGetNthCharStyle);
+    Implement<op::PDStyleGetFont>(&StyleGetFont);
+    Implement<op::PDStyleGetFontSize>(&StyleGetFontSize);
+    Implement<op::PDStyleGetColor>(&StyleGetColor);
+    Implement<op::PDFontGetName>(&FontGetName);
+    Implement<op::PDFontGetWidths>(&FontGetWidths);
 }
 
 }  // namespace orvane::host

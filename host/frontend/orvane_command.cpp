@@ -9,9 +9,9 @@
 #include "command_line.h"
 #include "host.h"
 #include "orvane_script.h"
-#include "page_workers.h"
 #include "win32_codepage.h"
 #include "windows.h"
+#include "win32_screen.h"
 
 namespace orvane::host {
 namespace {

@@ -18,10 +18,8 @@
 namespace orvane::host {
 
 // Threads that read pages, the host's own included (HostConfig::jobs): 1
-// means no workers.
+// means no workers. (DefaultPageJobs is in host.h.)
 int PageJobs();
-// The jobs a machine gets by default: its cores, at most 8.
-int DefaultPageJobs();
 
 // The plug-in acquired page `index` of `doc`, and reads `parts` of its pages:
 // the workers prepare the pages after it, drawings as `drawing` says.

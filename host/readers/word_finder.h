@@ -11,11 +11,6 @@
 
 namespace orvane::host {
 
-// Finders created and not yet destroyed, and word lists acquired and not yet
-// released, over the whole host (tests check both return to 0).
-int LiveWordFinders();
-int LiveWordLists();
-
 // The procedures, as the tables hold them (exposed for the host's own tests).
 PDWordFinder WordFinderCreate(PDDoc doc, void* outEncInfo, void* outEncVec, void* ligatureTable,
                               ASInt16 algorithmVersion, ASUns16 flags, void* clientData);

@@ -13,13 +13,10 @@
 #include <functional>
 #include <map>
 
-#include "content_procs.h"
-#include "host_document.h"
 #include "orvane_lock.h"
 #include "win32_driver.h"
 #include "win32_paths.h"
 #include "windows.h"
-#include "words_finder.h"
 
 namespace orvane::host {
 namespace {
@@ -512,29 +509,29 @@ bool ScriptedUser::Refused() const { return m_impl->refused; }
 bool ScriptedUser::SawErrorBox() const { return m_impl->errorBoxes > 0; }
 const std::vector<std::string>& ScriptedUser::DialogsMet() const { return m_impl->dialogsMet; }
 
-int ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& alerts,
+ExitStatus ExportRunStatus(const ScriptedUser& user, const std::vector<AlertRecord>& alerts,
                     std::string* why) {
     why->clear();
     for (const AlertRecord& alert : alerts)
-        if (alert.kind == AlertKind::Note && alert.message == kCopyProtectedNote) return 3;
-    if (user.Refused()) return 2;
+        if (alert.kind == AlertKind::Note && alert.message == kCopyProtectedNote) return kExitCannotOpen;
+    if (user.Refused()) return kExitUsage;
     for (const AlertRecord& alert : alerts) {
         const std::string& m = alert.message;
         if (alert.kind == AlertKind::Alert && m.size() > sizeof kNameTooLongEnd &&
             m.compare(m.size() - (sizeof kNameTooLongEnd - 1), std::string::npos, kNameTooLongEnd) == 0)
-            return 2;   // the chosen name was refused
+            return kExitUsage;   // the chosen name was refused
     }
     bool closed = false, other = false;
     for (const AlertRecord& alert : alerts) {
         if (alert.kind == AlertKind::Note && alert.message == "OK") closed = true;
         else other = true;
     }
-    if (other || user.SawErrorBox()) return 1;
+    if (other || user.SawErrorBox()) return kExitAlert;
     if (!closed) {
         *why = "the export ended without its closing note \"OK\"";
-        return 1;
+        return kExitAlert;
     }
-    return 0;
+    return kExitOk;
 }
 
 std::string FileList(const std::vector<std::string>& files) {

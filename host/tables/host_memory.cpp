@@ -172,7 +172,6 @@ bool NextAllocationFails() {
 }
 
 void* Malloc(os_size_t size) {
-    EnterOperation("ASmalloc");
     if (NextAllocationFails()) return nullptr;
     // A zero-byte request still gets a block of its own, so it can be freed.
     void* block = S().kept.Take(size ? size : 1);
@@ -182,7 +181,6 @@ void* Malloc(os_size_t size) {
 }
 
 void* Realloc(void* block, os_size_t size) {
-    EnterOperation("ASrealloc");
     if (block && !S().live.count(block)) {
         Warn("ASrealloc of a block the host allocator did not hand out");
         return nullptr;
@@ -208,7 +206,6 @@ void* Realloc(void* block, os_size_t size) {
 }
 
 void Free(void* block) {
-    EnterOperation("ASfree");
     if (!block) return;
     if (!S().live.erase(block)) {
         Warn("ASfree of a block the host allocator did not hand out");
@@ -220,9 +217,9 @@ void Free(void* block) {
 }  // namespace
 
 void RegisterMemoryProcs() {
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASmallocSEL, reinterpret_cast<void*>(&Malloc));
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASreallocSEL, reinterpret_cast<void*>(&Realloc));
-    SetHostProc(HFT_NAME_ACROSUPPORT, ASfreeSEL, reinterpret_cast<void*>(&Free));
+    Implement<op::ASmalloc>(&Malloc);
+    Implement<op::ASrealloc>(&Realloc);
+    Implement<op::ASfree>(&Free);
 }
 
 void ResetMemory() {

@@ -1,3 +1,0 @@
-#include "plugin_entry.h"
-
-void RestoreFrame(void* frame) { std::longjmp(*static_cast<HostExceptionFrame*>(frame), 1); }

@@ -1,5 +1,0 @@
-#pragma once
-
-#include "host_types.h"
-
-extern ASExtension g_extensionId;
