@@ -3,10 +3,8 @@
 // (with a page whose content is garbage from the middle on) and on fixture
 // documents, for every output form.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,16 +14,7 @@
 
 namespace {
 
-std::vector<std::string> Files(const std::string& dir) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') out.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using fixture::Files;
 
 struct Output {
     int status = -1;

@@ -11,23 +11,11 @@
 #include "windows.h"
 #include "win32_screen.h"
 #include "win32_test_hooks.h"
+#include "gdi_balance.h"
 
 namespace {
 
-class Gdi : public ::testing::Test {
-protected:
-    void SetUp() override {
-        win32::SetScreen(1024, 768, 32);
-        objects = win32::LiveGdiObjects();
-        contexts = win32::LiveDeviceContexts();
-    }
-    void TearDown() override {
-        EXPECT_EQ(win32::LiveGdiObjects(), objects) << "a GDI object was not deleted";
-        EXPECT_EQ(win32::LiveDeviceContexts(), contexts) << "a device context was not deleted";
-        win32::SetScreen(1024, 768, 32);
-    }
-    int objects = 0, contexts = 0;
-};
+class Gdi : public GdiBalanceTest {};
 
 // A memory context with a bitmap of the screen's depth selected.
 struct MemoryBitmap {

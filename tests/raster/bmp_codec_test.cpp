@@ -245,7 +245,7 @@ TEST(BmpCodec, HeadersThatDeclareMoreThanTheFileHoldsAreRefused) {
     struct Case {
         const char* what;
         BmpSpec spec;
-        size_t pixelBytes;   // of the spec's pixel data, the rest left out
+        size_t pixelBytes;   // of the case's pixel data, the rest left out
         bool reads;
     };
     auto spec = SpecOf;

@@ -11,6 +11,7 @@
 #include "win32_screen.h"
 #include "win32_test_hooks.h"
 #include "windows.h"
+#include "gdi_balance.h"
 
 namespace {
 
@@ -20,20 +21,7 @@ using rastertest::TestImage;
 // The destination's background (0xRRGGBB), stored exactly at every depth.
 constexpr uint32_t kBack = 0xFF00FF;
 
-class Drawing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        win32::SetScreen(1024, 768, 32);
-        objects = win32::LiveGdiObjects();
-        contexts = win32::LiveDeviceContexts();
-    }
-    void TearDown() override {
-        EXPECT_EQ(win32::LiveGdiObjects(), objects) << "a GDI object was left";
-        EXPECT_EQ(win32::LiveDeviceContexts(), contexts) << "a device context was left";
-        win32::SetScreen(1024, 768, 32);
-    }
-    int objects = 0, contexts = 0;
-};
+class Drawing : public GdiBalanceTest {};
 
 // A memory context with a bitmap of the screen's depth, filled with one colour;
 // pixels read back as 0xRRGGBB, (x, y) from the top left.
