@@ -20,18 +20,36 @@ using namespace orvane::host;
 
 class PageWorkers : public HostTest {
 protected:
+    // The host started with `jobs` page-reading threads and the document at
+    // `path` open in a window, with the page operations the tests call.
+    struct Opened {
+        AVDoc window;
+        PDDoc doc;
+        PDDocAcquirePagePROTO acquire;
+        PDPageReleasePROTO release;
+    };
+    Opened OpenWithJobs(const std::string& path, int jobs) {
+        HostConfig config;
+        config.jobs = jobs;
+        Start(config);
+        Opened opened;
+        opened.acquire = TableProc<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
+        opened.release = TableProc<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
+        opened.window = Open(path);
+        opened.doc = DocumentOf(opened.window);
+        return opened;
+    }
+
     // Every page in turn as the HTML export reads it: the page, its words with
     // their quads and styles, its elements with their boxes and path data. The
     // answers are written out as text, one line per thing answered.
     std::string ReadAll(const std::string& path, int jobs, int* mostKept = nullptr,
                         int* mostPrepared = nullptr) {
-        HostConfig config;
-        config.jobs = jobs;
-        Start(config);
-        auto acquire = TableProc<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
-        auto release = TableProc<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
-        AVDoc window = Open(path);
-        PDDoc doc = DocumentOf(window);
+        const Opened opened = OpenWithJobs(path, jobs);
+        const AVDoc window = opened.window;
+        const PDDoc doc = opened.doc;
+        const auto acquire = opened.acquire;
+        const auto release = opened.release;
         std::ostringstream out;
         for (int p = 0; p < PageCountOf(doc); ++p) {
             PDPage page = acquire(doc, p);
@@ -114,13 +132,11 @@ TEST_F(PageWorkers, PagesAskedOutOfOrderOrTwiceGetTheSameAnswers) {
     // the plug-in jumps over are dropped, and every answer is as without workers.
     const std::string path = Document(20);
     auto visit = [&](int jobs) {
-        HostConfig config;
-        config.jobs = jobs;
-        Start(config);
-        auto acquire = TableProc<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
-        auto release = TableProc<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
-        AVDoc window = Open(path);
-        PDDoc doc = DocumentOf(window);
+        const Opened opened = OpenWithJobs(path, jobs);
+        const AVDoc window = opened.window;
+        const PDDoc doc = opened.doc;
+        const auto acquire = opened.acquire;
+        const auto release = opened.release;
         std::ostringstream out;
         for (int p : {0, 1, 2, 9, 3, 3, 15, 14, 19, 0}) {
             PDPage page = acquire(doc, p);
