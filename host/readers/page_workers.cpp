@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -260,6 +261,20 @@ int PreparedReadings() {
             if (job.second.reading) ++n;
     }
     return n;
+}
+
+void SettlePreparations() {
+    for (auto& entry : Pools()) {
+        Pool* pool = entry.second.get();
+        std::unique_lock<std::mutex> lock(pool->mutex);
+        // Bounded: workers that could not open the document claim no job.
+        pool->ready.wait_for(lock, std::chrono::seconds(30), [&] {
+            if (pool->stop || pool->diverged) return true;
+            for (auto& job : pool->jobs)
+                if (job.second.state != State::Done) return false;
+            return true;
+        });
+    }
 }
 
 long PreparedReadingsUsed() { return g_used; }

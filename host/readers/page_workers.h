@@ -37,6 +37,10 @@ void StopPageWorkers(PDDoc doc);
 // were damaged for the worker only.
 int PreparedReadings();
 void FailPreparationOf(int index);
+// Tests: waits until every page queued so far has been prepared (or the
+// workers stopped), so that what a test counts does not depend on how busy
+// the machine is.
+void SettlePreparations();
 // Since the process began: prepared readings the host used, and preparations
 // it found failed and read again itself.
 long PreparedReadingsUsed();

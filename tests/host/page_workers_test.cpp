@@ -52,6 +52,7 @@ protected:
         const auto release = opened.release;
         std::ostringstream out;
         for (int p = 0; p < PageCountOf(doc); ++p) {
+            if (settle_) SettlePreparations();
             PDPage page = acquire(doc, p);
             out << "page " << p << (page ? "" : " unread") << "\n";
             if (!page) continue;
@@ -102,19 +103,25 @@ protected:
         pdf.pages[5].content = "";
         return Write(pdf, "manual.pdf");
     }
+
+    // Each page is asked for only once the workers have prepared what was
+    // queued before it, for the tests that count what the workers did.
+    bool settle_ = false;
 };
 
 TEST_F(PageWorkers, AnswersAreTheSameWithAndWithoutWorkers) {
     const std::string path = Document(40);
     const std::string alone = ReadAll(path, 1);
+    // The host racing its workers, as in a run.
+    EXPECT_EQ(ReadAll(path, 2), alone);
     int kept = 0, prepared = 0;
     const long used = PreparedReadingsUsed();
+    settle_ = true;
     EXPECT_EQ(ReadAll(path, 4, &kept, &prepared), alone);
     EXPECT_GT(PreparedReadingsUsed(), used + 20) << "most pages came from the workers";
     EXPECT_EQ(kept, 1) << "only the page held keeps its reading";
     EXPECT_GT(prepared, 0) << "the workers prepared pages ahead";
     EXPECT_LE(prepared, 2 * 3) << "two pages ahead per worker at most";
-    EXPECT_EQ(ReadAll(path, 2), alone);
 }
 
 TEST_F(PageWorkers, APageThatFailsInAWorkerIsReadOnDemand) {
@@ -123,6 +130,7 @@ TEST_F(PageWorkers, APageThatFailsInAWorkerIsReadOnDemand) {
     // Page 8 fails in the worker alone: the host reads it again itself.
     const long failed = PreparationsFailed();
     FailPreparationOf(7);
+    settle_ = true;
     EXPECT_EQ(ReadAll(path, 3), alone);
     EXPECT_EQ(PreparationsFailed(), failed + 1);
 }
@@ -162,7 +170,9 @@ TEST_F(PageWorkers, PagesAskedOutOfOrderOrTwiceGetTheSameAnswers) {
 // host's drawing where it has one ready, else a drawing of the page now; the
 // pixels of all pages hashed into one line per page. With `read`, each page's
 // words and content are read first, as the HTML export reads them.
-std::string DrawAll(const std::string& path, int jobs, bool read) {
+// With `settle`, each page is asked for once the workers have done what was
+// queued before it.
+std::string DrawAll(const std::string& path, int jobs, bool read, bool settle = false) {
     HostConfig config;
     config.jobs = jobs;
     StartHost(config);
@@ -172,6 +182,7 @@ std::string DrawAll(const std::string& path, int jobs, bool read) {
     PDDoc doc = DocumentOf(opened.doc);
     std::ostringstream out;
     for (int p = 0; p < PageCountOf(doc); ++p) {
+        if (settle) SettlePreparations();
         PDPage page = acquire(doc, p);
         if (read) {
             PDWordFinder finder = WordFinderCreate(doc, nullptr, nullptr, nullptr, 2, 0, nullptr);
@@ -205,8 +216,9 @@ std::string DrawAll(const std::string& path, int jobs, bool read) {
 TEST_F(PageWorkers, PageImagesComeDrawnFromTheWorkersWithTheSamePixels) {
     const std::string path = Document(16);
     const std::string alone = DrawAll(path, 1, false);
-    const DrawingsServed before = DrawingsServedSoFar();
     EXPECT_EQ(DrawAll(path, 3, false), alone);
+    const DrawingsServed before = DrawingsServedSoFar();
+    EXPECT_EQ(DrawAll(path, 3, false, true), alone);
     EXPECT_GT(DrawingsServedSoFar().prepared, before.prepared + 8);
 }
 
@@ -219,8 +231,9 @@ TEST_F(PageWorkers, PagesReadAndDrawnAreDrawnFromTheirOneReading) {
     EXPECT_EQ(DrawAll(path, 1, true), plain);
     EXPECT_EQ(DrawingsServedSoFar().fromList, before.fromList + 9);
     // With workers the pages ahead come read and drawn.
-    const DrawingsServed threaded = DrawingsServedSoFar();
     EXPECT_EQ(DrawAll(path, 3, true), plain);
+    const DrawingsServed threaded = DrawingsServedSoFar();
+    EXPECT_EQ(DrawAll(path, 3, true, true), plain);
     EXPECT_GT(DrawingsServedSoFar().prepared, threaded.prepared + 4);
 }
 
