@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PdfHtml.h"
+#include "PdfOutputFile.h"
 #include "PdfPage.h"
 #include "PdfStyleIndex.h"
 #include "host_calls.h"
@@ -507,6 +508,5 @@ bool CPdfPage::DumpWords(const char* fileName) {
         std::fprintf(file, "left->%d,top->%d,right->%d,bottom->%d\r\n", word->m_box->left, word->m_box->top,
                      word->m_box->right, word->m_box->bottom);
     }
-    std::fclose(file);
-    return true;
+    return CloseOutputFile(file, fileName);
 }

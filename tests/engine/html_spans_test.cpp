@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "PdfHtml.h"
 #include "html_fake_host.h"
 #include "pdf_fixture.h"
@@ -380,6 +382,13 @@ TEST_F(HtmlSpans, DumpWordsWritesFourLinesPerWord) {
               "Hi\r\nTimes-Roman\r\n12\r\nleft->1,top->18,right->20,bottom->30\r\n"
               "<\r\nHelvetica\r\n12\r\nleft->-3,top->-7,right->4,bottom->5\r\n");
     EXPECT_FALSE(page->DumpWords((dir + "/no/such/folder/words.txt").c_str()));
+    // A dump the disk could not take is no dump; the link it went through stays.
+    const std::string full = dir + "/full.txt";
+    if (symlink("/dev/full", full.c_str()) == 0) {
+        EXPECT_FALSE(page->DumpWords(full.c_str()));
+        char target[32] = "";
+        EXPECT_GT(readlink(full.c_str(), target, sizeof target - 1), 0);
+    }
 }
 
 TEST_F(HtmlSpans, StyleTheListCouldNotHoldIsWrittenInTheBodyStyle) {
