@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dib_image.h"
+#include "pdf_fixture.h"
 
 namespace rastertest {
 
@@ -97,11 +98,8 @@ inline std::vector<uint8_t> WriteImage(CDibImage& image, ImageFormat type, bool*
     return bytes;
 }
 
-inline std::string TempDir(const std::string& name) {
-    std::string dir = testing::TempDir() + "raster_" + name + "_" + std::to_string(getpid());
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+// A fresh folder, removed when the test process exits.
+inline std::string TempDir(const std::string& name) { return fixture::TempDir("raster_" + name); }
 
 // RGB rows, top row first, 3 bytes per pixel.
 struct RgbPicture {

@@ -1,10 +1,13 @@
 #include "pdf_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,11 +181,58 @@ pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text
     return obj;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Tests take permissions away from folders on purpose; give them back to the
+// owner, so that everything below can be listed and removed.
+void OpenUp(const fs::path& folder) {
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) OpenUp(it->path());
+}
+
+// The folders this process made; a child forked by a test that exits
+// normally must not remove what its parent still uses.
+class Made {
+public:
+    void Add(const std::string& folder) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        folders_.push_back(folder);
+    }
+    ~Made() {
+        const char* keep = std::getenv("ORVANE_KEEP_TEST_FILES");
+        if (getpid() != owner_ || (keep && *keep)) return;
+        for (const std::string& folder : folders_) {
+            OpenUp(folder);
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    }
+
+private:
+    const pid_t owner_ = getpid();
+    std::mutex mutex_;
+    std::vector<std::string> folders_;
+};
+
+Made& MadeFolders() {
+    static Made made;
+    return made;
+}
+
+}  // namespace
+
 std::string TempDir(const std::string& name) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-" + name + "-XXXXXX";
     std::string buf = pattern;
+    Made& made = MadeFolders();
     if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create " + pattern);
+    made.Add(buf);
     return buf;
 }
 

@@ -52,7 +52,9 @@ void WritePdf(const Pdf& pdf, const std::string& path);
 // A page with one line of Helvetica text at (x, y) in user space.
 Page TextPage(const std::string& text, double x = 72, double y = 720, double size = 12);
 
-// A fresh directory under the system temp folder, removed by nobody: tests own it.
+// A fresh directory under the system temp folder ($TMPDIR, else /tmp). It is
+// removed with all it holds when the process that made it exits, unless
+// ORVANE_KEEP_TEST_FILES is set (to look at what a failing test wrote).
 std::string TempDir(const std::string& name);
 
 // Reads a whole file as bytes ("" when it cannot be read).
