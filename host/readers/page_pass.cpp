@@ -292,6 +292,14 @@ void RunShared(fz_context* ctx, pdf_page* page, Shared* run) {
     }
 }
 
+// The words from a run of their own.
+void ReadWords(fz_context* ctx, pdf_page* page, PageReading* out) {
+    bool whole = false;
+    out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
+    out->passes++;
+    if (!whole) out->clean = false;
+}
+
 // Both readers from one run, when the words' run into user space meets the
 // content's identity exactly; false (and nothing read) when it cannot.
 bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
@@ -334,10 +342,7 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
     if (forced || out->content.cut) {
         // The recorder changed how the text reached the collector, or stopped
         // the run at its limits: the words come from a run of their own.
-        bool whole = false;
-        out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
-        out->passes++;
-        if (!whole) out->clean = false;
+        ReadWords(ctx, page, out);
     } else if (run.wordsBroke || !collected) {
         out->clean = false;
     }
@@ -476,10 +481,7 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
         }
     }
     if (parts & kPartWords) {
-        bool whole = false;
-        out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
-        out->passes++;
-        if (!whole) out->clean = false;
+        ReadWords(ctx, page, out);
         out->parts |= kPartWords;
     }
     if (parts & kPartContent) {
