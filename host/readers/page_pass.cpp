@@ -361,19 +361,31 @@ fz_matrix RunMatrix(fz_context* ctx, pdf_page* page, const ASFixedMatrix& m) {
     return fz_concat(fz_invert_matrix(userToPage), toDevice);
 }
 
-void Draw(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width, int height,
-          int stride, unsigned char* rows) {
+// Draws the page, or its display list when `list` is given: the same pixels.
+void Draw(fz_context* ctx, pdf_page* page, fz_display_list* list, const ASFixedMatrix& matrix,
+          int width, int height, int stride, unsigned char* rows) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        const fz_matrix ctm = RunMatrix(ctx, page, matrix);
+        fz_matrix ctm = RunMatrix(ctx, page, matrix);
+        if (list) {
+            // The list holds the page in user space; a run of the page would
+            // begin with MuPDF's page transform before the drawing's matrix.
+            fz_rect mediabox;
+            fz_matrix pageCtm;
+            pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+            ctm = fz_concat(pageCtm, ctm);
+        }
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 0,
                                          stride, rows);
         fz_clear_pixmap_with_value(ctx, pixmap, 0xFF);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        if (list)
+            fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
+        else
+            fz_run_page(ctx, &page->super, device, ctm, nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
@@ -381,6 +393,21 @@ void Draw(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int widt
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// Draw, with MuPDF's message in `error` (when given) if the drawing broke off.
+bool TryDraw(fz_context* ctx, pdf_page* page, fz_display_list* list, const ASFixedMatrix& matrix,
+             int width, int height, int stride, unsigned char* rows, std::string* error) {
+    char message[256] = "";
+    bool drawn = false;
+    fz_var(drawn);
+    fz_try(ctx) {
+        Draw(ctx, page, list, matrix, width, height, stride, rows);
+        drawn = true;
+    }
+    fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+    if (!drawn && error) *error = message;
+    return drawn;
 }
 
 void ReadDrawing(fz_context* ctx, pdf_page* page, PageReading* out) {
@@ -412,47 +439,12 @@ int DrawingStride(int width) { return (width * 3 + 3) / 4 * 4; }
 bool DrawPageList(fz_context* ctx, pdf_page* page, fz_display_list* list,
                   const ASFixedMatrix& matrix, int width, int height, int stride,
                   unsigned char* rows) {
-    fz_pixmap* pixmap = nullptr;
-    fz_device* device = nullptr;
-    bool drawn = false;
-    fz_var(pixmap);
-    fz_var(device);
-    fz_var(drawn);
-    fz_try(ctx) {
-        // The list holds the page in user space; a run of the page would begin
-        // with MuPDF's page transform before the drawing's matrix.
-        fz_rect mediabox;
-        fz_matrix pageCtm;
-        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
-        const fz_matrix ctm = fz_concat(pageCtm, RunMatrix(ctx, page, matrix));
-        pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 0,
-                                         stride, rows);
-        fz_clear_pixmap_with_value(ctx, pixmap, 0xFF);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
-        fz_close_device(ctx, device);
-        drawn = true;
-    }
-    fz_always(ctx) {
-        fz_drop_device(ctx, device);
-        fz_drop_pixmap(ctx, pixmap);
-    }
-    fz_catch(ctx) drawn = false;
-    return drawn;
+    return TryDraw(ctx, page, list, matrix, width, height, stride, rows, nullptr);
 }
 
 bool DrawPage(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width,
               int height, int stride, unsigned char* rows, std::string* error) {
-    char message[256] = "";
-    bool drawn = false;
-    fz_var(drawn);
-    fz_try(ctx) {
-        Draw(ctx, page, matrix, width, height, stride, rows);
-        drawn = true;
-    }
-    fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
-    if (!drawn && error) *error = message;
-    return drawn;
+    return TryDraw(ctx, page, nullptr, matrix, width, height, stride, rows, error);
 }
 
 void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out) {
