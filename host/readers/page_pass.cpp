@@ -484,4 +484,19 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
     }
 }
 
+std::unique_ptr<PageReading> ReadAndDropPage(fz_context* ctx, pdf_page* page, unsigned parts,
+                                             const DrawingAsked& drawing) {
+    std::unique_ptr<PageReading> reading;
+    try {
+        reading = std::make_unique<PageReading>();
+        reading->drawing.asked = drawing;
+        ReadPage(ctx, page, parts, reading.get());
+    } catch (...) {
+        reading = nullptr;
+    }
+    fz_try(ctx) fz_drop_page(ctx, &page->super);
+    fz_catch(ctx) {}
+    return reading;
+}
+
 }  // namespace orvane::host

@@ -37,26 +37,11 @@ Readings& S() {
 
 DrawingsServed g_served;
 
-void DropPage(fz_context* ctx, fz_page* page) {
-    fz_try(ctx) fz_drop_page(ctx, page);
-    fz_catch(ctx) {}
-}
-
 // A page that is not acquired: loaded, read for `part` alone, dropped.
 std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart part) {
-    fz_context* ctx = HostContext();
     pdf_page* pdf = LoadPdfPage(doc, index);
     if (!pdf) return nullptr;
-    fz_page* page = &pdf->super;
-    std::shared_ptr<PageReading> reading;
-    try {
-        reading = std::make_shared<PageReading>();
-        ReadPage(ctx, pdf, part, reading.get());
-    } catch (...) {
-        reading = nullptr;
-    }
-    DropPage(ctx, page);
-    return reading;
+    return ReadAndDropPage(HostContext(), pdf, part);
 }
 
 }  // namespace
