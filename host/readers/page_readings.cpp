@@ -24,12 +24,6 @@ struct Readings {
     std::map<PDDoc, Asked> asked;                 // by document
 };
 
-// The parts workers prepare: what the plug-in asked for. Where it reads the
-// pages and draws only some of them (the HTML export's pictures), which a
-// worker cannot tell, every page ahead is drawn, and drawings not asked for go
-// with their page: else each picture would cost the host's thread a run.
-unsigned PartsToPrepare(unsigned asked) { return asked; }
-
 Readings& S() {
     static Readings readings;
     return readings;
@@ -100,8 +94,7 @@ bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned ch
         seen.parts |= kPartDrawing;
         seen.drawing = asked;
         // The pages ahead were asked for before this drawing was seen.
-        if (first)
-            PrepareAfter(page->doc, page->index, PartsToPrepare(seen.parts), seen.drawing);
+        if (first) PrepareAfter(page->doc, page->index, seen.parts, seen.drawing);
         auto found = s.kept.find({page->doc, page->index});
         PageReading* kept = found != s.kept.end() && found->second.page == page
                                 ? found->second.reading.get()
@@ -144,10 +137,13 @@ void PageRecordMade(PDPage page) {
     } catch (...) {
         // Not kept: its parts are read each time they are asked for.
     }
+    // The workers prepare what the plug-in asked for so far. Where it reads the
+    // pages and draws only some of them (the HTML export's pictures), which a
+    // worker cannot tell, every page ahead is drawn, and drawings not asked for
+    // go with their page: else each picture would cost the host's thread a run.
     auto asked = s.asked.find(page->doc);
     if (asked != s.asked.end())
-        PrepareAfter(page->doc, page->index, PartsToPrepare(asked->second.parts),
-                     asked->second.drawing);
+        PrepareAfter(page->doc, page->index, asked->second.parts, asked->second.drawing);
 }
 
 void PageRecordDropped(PDPage page) {
