@@ -3,7 +3,6 @@
 // number of the document's outline, so a handle of a closed document is simply
 // no bookmark any more. The root is the outline itself: it has no title, and
 // exists (without children) in a document that has no outline.
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -141,18 +140,8 @@ ASBool BookmarkIsValid(PDBookmark bookmark) {
 
 // Cut to the buffer, and never inside a double-byte character.
 ASInt32 BookmarkGetTitle(PDBookmark bookmark, char* buffer, ASInt32 size) {
-    if (!buffer || size <= 0) return 0;
     const Node* node = Resolve(bookmark);
-    const std::string& title = node ? node->title : std::string();
-    size_t room = static_cast<size_t>(size) - 1, n = 0;
-    while (n < title.size()) {
-        size_t step = IsDBCSLeadByte(static_cast<BYTE>(title[n])) && n + 1 < title.size() ? 2 : 1;
-        if (n + step > room) break;
-        n += step;
-    }
-    std::memcpy(buffer, title.data(), n);
-    buffer[n] = '\0';
-    return static_cast<ASInt32>(n);
+    return CopyCut(node ? node->title : std::string(), buffer, size);
 }
 
 ASBool BookmarkHasChildren(PDBookmark bookmark) {
