@@ -301,8 +301,9 @@ void ReadWords(fz_context* ctx, pdf_page* page, PageReading* out) {
 }
 
 // Both readers from one run, when the words' run into user space meets the
-// content's identity exactly; false (and nothing read) when it cannot.
-bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
+// content's identity exactly; false (and nothing read) when it cannot. With
+// `list`, the run is recorded as a display list too.
+bool ReadShared(fz_context* ctx, pdf_page* page, bool list, PageReading* out) {
     Shared run;
     bool exact = false;
     fz_var(exact);
@@ -321,7 +322,7 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
         FinishWordsPass(ctx, run.words);
         return false;
     }
-    if (out->parts & kPartDisplayList) {
+    if (list) {
         fz_try(ctx) run.list = fz_new_display_list(ctx, fz_infinite_rect);
         fz_catch(ctx) run.list = nullptr;
     }
@@ -336,7 +337,7 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
     // the text reached the devices as without the recorder.
     if (run.list && !forced && !run.wordsBroke && !run.listBroke && out->content.complete)
         out->list = std::shared_ptr<fz_display_list>(
-            run.list, [ctx](fz_display_list* list) { fz_drop_display_list(ctx, list); });
+            run.list, [ctx](fz_display_list* kept) { fz_drop_display_list(ctx, kept); });
     else
         fz_drop_display_list(ctx, run.list);
     if (forced || out->content.cut) {
@@ -459,14 +460,12 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
         out->parts |= kPartDrawing;
         parts &= ~kPartDrawing;
     }
-    // The display list is asked for by the part bit set in `out` before the
-    // pass (ReadShared reads it there) and is only ever read with both others.
+    // The display list is only ever read with both others.
     const bool list = parts & kPartDisplayList;
     parts &= ~kPartDisplayList;
     if ((parts & kPartWords) && (parts & kPartContent)) {
-        if (list) out->parts |= kPartDisplayList;
-        const bool shared = ReadShared(ctx, page, out);
-        if (!out->list) out->parts &= ~kPartDisplayList;
+        const bool shared = ReadShared(ctx, page, list, out);
+        if (out->list) out->parts |= kPartDisplayList;
         if (shared) {
             out->parts |= kPartWords | kPartContent;
             return;
