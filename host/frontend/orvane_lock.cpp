@@ -65,10 +65,15 @@ OutputLock::Claim OutputLock::Acquire(const std::string& folder, const std::stri
     return Claim::Unlockable;
 }
 
-bool OutputOfSaveName(std::string typed, const std::string& format, std::string* folder,
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+bool OutputOfSaveName(const std::string& given, const std::string& format, std::string* folder,
                       std::string* key) {
-    while (!typed.empty() && typed.back() == ' ') typed.pop_back();
-    while (!typed.empty() && typed.front() == ' ') typed.erase(0, 1);
+    std::string typed = Trimmed(given);
     const size_t cut = typed.find_last_of("\\/");
     const std::string leaf = cut == std::string::npos ? typed : typed.substr(cut + 1);
     if (leaf.empty()) return false;

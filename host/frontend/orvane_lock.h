@@ -46,7 +46,10 @@ private:
 // the same files share: a text file by its name, page files (`format` html,
 // bmp, png) by their base name, the name without its extension, upper-cased.
 // False when the dialog will refuse the name anyway.
-bool OutputOfSaveName(std::string typed, const std::string& format, std::string* folder,
+bool OutputOfSaveName(const std::string& typed, const std::string& format, std::string* folder,
                       std::string* key);
+
+// `text` without the blanks at either end, as the save dialog reads a name.
+std::string Trimmed(std::string text);
 
 }  // namespace orvane::host

@@ -90,12 +90,6 @@ Listing ListFolder(const std::string& folder) {
     return out;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text;
-}
-
 // The name of the file a page (1-based) goes to, by form and base name.
 std::string PageFileName(const std::string& format, const std::string& base, int page) {
     char number[32];

@@ -3,7 +3,6 @@
 // number of the document's outline, so a handle of a closed document is simply
 // no bookmark any more. The root is the outline itself: it has no title, and
 // exists (without children) in a document that has no outline.
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -60,33 +59,67 @@ struct Pending {
     int depth;
 };
 
+// What a walk of the outline keeps. It lives outside the fz_try that reads:
+// MuPDF's errors jump over the reading's own frames.
+struct OutlineWalk {
+    std::set<int> seen;
+    std::vector<Pending> pending;
+    bool cut = false;
+    bool outOfMemory = false;
+
+    // The walk's C++ work, whose errors must not cross MuPDF's frames: false
+    // when memory ran out.
+    template <typename Fn>
+    bool Kept(Fn fn) noexcept {
+        try {
+            fn();
+            return true;
+        } catch (...) {
+            outOfMemory = true;
+            return false;
+        }
+    }
+};
+
 // Reads the outline without recursion. A chain that comes back to an item
-// already read (a loop of /Next or /First) ends there.
-void ReadOutline(fz_context* ctx, pdf_document* pdf, Outline* out, bool* cut) {
+// already read (a loop of /Next or /First) ends there. May throw (MuPDF); out
+// of memory it stops, with `walk->outOfMemory` set.
+void ReadOutline(fz_context* ctx, pdf_document* pdf, Outline* out, OutlineWalk* walk) {
     pdf_obj* outlines = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Outlines");
     if (!pdf_is_dict(ctx, outlines)) return;
-    std::set<int> seen;
-    if (pdf_is_indirect(ctx, outlines)) seen.insert(pdf_to_num(ctx, outlines));
-    std::vector<Pending> pending{{pdf_dict_get(ctx, outlines, PDF_NAME(First)), 0, 1}};
-    while (!pending.empty()) {
-        Pending p = pending.back();
-        pending.pop_back();
+    const int outlinesNum = pdf_is_indirect(ctx, outlines) ? pdf_to_num(ctx, outlines) : -1;
+    pdf_obj* first = pdf_dict_get(ctx, outlines, PDF_NAME(First));
+    if (!walk->Kept([&] {
+            if (outlinesNum >= 0) walk->seen.insert(outlinesNum);
+            walk->pending.push_back({first, 0, 1});
+        }))
+        return;
+    while (!walk->pending.empty()) {
+        Pending p = walk->pending.back();
+        walk->pending.pop_back();
         int previous = -1;
         for (pdf_obj* item = p.first; item; item = pdf_dict_get(ctx, item, PDF_NAME(Next))) {
-            if (pdf_is_indirect(ctx, item) && !seen.insert(pdf_to_num(ctx, item)).second) break;
+            if (pdf_is_indirect(ctx, item)) {
+                const int num = pdf_to_num(ctx, item);
+                bool fresh = false;
+                if (!walk->Kept([&] { fresh = walk->seen.insert(num).second; })) return;
+                if (!fresh) break;
+            }
             if (!pdf_is_dict(ctx, item)) break;
             if (out->nodes.size() >= kMaxBookmarks) {
-                *cut = true;
+                walk->cut = true;
                 return;
             }
-            int index = static_cast<int>(out->nodes.size());
-            out->nodes.push_back(Node{ToAnsi(pdf_dict_get_text_string(ctx, item, PDF_NAME(Title))), -1, -1});
+            const char* title = pdf_dict_get_text_string(ctx, item, PDF_NAME(Title));
+            const int index = static_cast<int>(out->nodes.size());
+            if (!walk->Kept([&] { out->nodes.push_back(Node{ToAnsi(title), -1, -1}); })) return;
             if (previous < 0) out->nodes[static_cast<size_t>(p.parent)].firstChild = index;
             else out->nodes[static_cast<size_t>(previous)].next = index;
             previous = index;
             if (pdf_obj* child = pdf_dict_get(ctx, item, PDF_NAME(First))) {
-                if (p.depth < kMaxOutlineDepth) pending.push_back({child, index, p.depth + 1});
-                else *cut = true;
+                if (p.depth >= kMaxOutlineDepth) walk->cut = true;
+                else if (!walk->Kept([&] { walk->pending.push_back({child, index, p.depth + 1}); }))
+                    return;
             }
         }
     }
@@ -100,14 +133,14 @@ ASInt32 OutlineOf(PDDoc doc) {
     outline.doc = doc;
     outline.nodes.push_back(Node{});
     fz_context* ctx = HostContext();
-    bool cut = false;
-    fz_var(cut);
+    OutlineWalk walk;
     std::string error;
-    fz_try(ctx) ReadOutline(ctx, doc->pdf, &outline, &cut);
+    fz_try(ctx) ReadOutline(ctx, doc->pdf, &outline, &walk);
     fz_catch(ctx) error = fz_caught_message(ctx);
+    if (walk.outOfMemory) error = "out of memory";
     if (!error.empty())
         Warn("the outline of " + doc->path + " cannot be read completely: " + error);
-    else if (cut)
+    else if (walk.cut)
         Warn("the outline of " + doc->path + " is deeper or longer than the host reads; the rest is left out");
     ASInt32 serial = S().nextSerial++;
     S().outlines[serial] = std::move(outline);
@@ -141,18 +174,8 @@ ASBool BookmarkIsValid(PDBookmark bookmark) {
 
 // Cut to the buffer, and never inside a double-byte character.
 ASInt32 BookmarkGetTitle(PDBookmark bookmark, char* buffer, ASInt32 size) {
-    if (!buffer || size <= 0) return 0;
     const Node* node = Resolve(bookmark);
-    const std::string& title = node ? node->title : std::string();
-    size_t room = static_cast<size_t>(size) - 1, n = 0;
-    while (n < title.size()) {
-        size_t step = IsDBCSLeadByte(static_cast<BYTE>(title[n])) && n + 1 < title.size() ? 2 : 1;
-        if (n + step > room) break;
-        n += step;
-    }
-    std::memcpy(buffer, title.data(), n);
-    buffer[n] = '\0';
-    return static_cast<ASInt32>(n);
+    return CopyCut(node ? node->title : std::string(), buffer, size);
 }
 
 ASBool BookmarkHasChildren(PDBookmark bookmark) {

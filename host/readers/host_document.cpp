@@ -261,7 +261,18 @@ void FindPages(fz_context* ctx, pdf_document* pdf, std::vector<int>* pages, bool
     if (!found) fz_throw(ctx, FZ_ERROR_GENERIC, "%s", message);
 }
 
-void DropPdf(fz_context* ctx, pdf_document* pdf) {
+void DropMuPdfPage(fz_context* ctx, fz_page* page) {
+    fz_try(ctx) fz_drop_page(ctx, page);
+    fz_catch(ctx) {}
+}
+
+// `pageMap`: MuPDF holds the document's page array (see LoadPageMap), which
+// goes first.
+void DropPdf(fz_context* ctx, pdf_document* pdf, bool pageMap = false) {
+    if (pageMap) {
+        fz_try(ctx) pdf_drop_page_tree(ctx, pdf);
+        fz_catch(ctx) {}
+    }
     fz_try(ctx) pdf_drop_document(ctx, pdf);
     fz_catch(ctx) {}
 }
@@ -319,9 +330,7 @@ void DropPage(PDPage page) {
     PageRecordDropped(page);
     S().pages.erase({page->doc, page->index});
     S().livePages.erase(page);
-    fz_context* ctx = HostContext();
-    fz_try(ctx) fz_drop_page(ctx, page->page);
-    fz_catch(ctx) {}
+    DropMuPdfPage(HostContext(), page->page);
     delete page;
 }
 
@@ -458,12 +467,7 @@ void ClosePdf(PDDoc doc) {
     DocumentClosed(doc);
     ForgetBookmarks(doc);
     S().docs.erase(doc);
-    fz_context* ctx = HostContext();
-    if (doc->pageMap) {
-        fz_try(ctx) pdf_drop_page_tree(ctx, doc->pdf);
-        fz_catch(ctx) {}
-    }
-    DropPdf(ctx, doc->pdf);
+    DropPdf(HostContext(), doc->pdf, doc->pageMap);
     delete doc;
 }
 
@@ -516,8 +520,7 @@ pdf_page* LoadCheckedPage(fz_context* ctx, pdf_document* pdf, bool lookupKeeps,
     // list: its pages are MuPDF's.)
     const size_t at = static_cast<size_t>(index);
     if (loaded && at < pageObjects.size() && ObjectNumber(ctx, loaded->obj) != pageObjects[at]) {
-        fz_try(ctx) fz_drop_page(ctx, &loaded->super);
-        fz_catch(ctx) {}
+        DropMuPdfPage(ctx, &loaded->super);
         loaded = nullptr;
         fz_strlcpy(error, "the document no longer has the page it had when opened", errorSize);
     }
@@ -606,11 +609,7 @@ pdf_page* LoadPdfCopyPage(fz_context* ctx, PdfCopy* copy, int index) {
 }
 
 void ClosePdfCopy(fz_context* ctx, PdfCopy* copy) {
-    if (copy->pdf && copy->pageMap) {
-        fz_try(ctx) pdf_drop_page_tree(ctx, copy->pdf);
-        fz_catch(ctx) {}
-    }
-    if (copy->pdf) DropPdf(ctx, copy->pdf);
+    if (copy->pdf) DropPdf(ctx, copy->pdf, copy->pageMap);
     *copy = PdfCopy();
 }
 

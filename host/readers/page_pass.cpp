@@ -292,9 +292,18 @@ void RunShared(fz_context* ctx, pdf_page* page, Shared* run) {
     }
 }
 
+// The words from a run of their own.
+void ReadWords(fz_context* ctx, pdf_page* page, PageReading* out) {
+    bool whole = false;
+    out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
+    out->passes++;
+    if (!whole) out->clean = false;
+}
+
 // Both readers from one run, when the words' run into user space meets the
-// content's identity exactly; false (and nothing read) when it cannot.
-bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
+// content's identity exactly; false (and nothing read) when it cannot. With
+// `list`, the run is recorded as a display list too.
+bool ReadShared(fz_context* ctx, pdf_page* page, bool list, PageReading* out) {
     Shared run;
     bool exact = false;
     fz_var(exact);
@@ -313,7 +322,7 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
         FinishWordsPass(ctx, run.words);
         return false;
     }
-    if (out->parts & kPartDisplayList) {
+    if (list) {
         fz_try(ctx) run.list = fz_new_display_list(ctx, fz_infinite_rect);
         fz_catch(ctx) run.list = nullptr;
     }
@@ -328,16 +337,13 @@ bool ReadShared(fz_context* ctx, pdf_page* page, PageReading* out) {
     // the text reached the devices as without the recorder.
     if (run.list && !forced && !run.wordsBroke && !run.listBroke && out->content.complete)
         out->list = std::shared_ptr<fz_display_list>(
-            run.list, [ctx](fz_display_list* list) { fz_drop_display_list(ctx, list); });
+            run.list, [ctx](fz_display_list* kept) { fz_drop_display_list(ctx, kept); });
     else
         fz_drop_display_list(ctx, run.list);
     if (forced || out->content.cut) {
         // The recorder changed how the text reached the collector, or stopped
         // the run at its limits: the words come from a run of their own.
-        bool whole = false;
-        out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
-        out->passes++;
-        if (!whole) out->clean = false;
+        ReadWords(ctx, page, out);
     } else if (run.wordsBroke || !collected) {
         out->clean = false;
     }
@@ -356,19 +362,31 @@ fz_matrix RunMatrix(fz_context* ctx, pdf_page* page, const ASFixedMatrix& m) {
     return fz_concat(fz_invert_matrix(userToPage), toDevice);
 }
 
-void Draw(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width, int height,
-          int stride, unsigned char* rows) {
+// Draws the page, or its display list when `list` is given: the same pixels.
+void Draw(fz_context* ctx, pdf_page* page, fz_display_list* list, const ASFixedMatrix& matrix,
+          int width, int height, int stride, unsigned char* rows) {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        const fz_matrix ctm = RunMatrix(ctx, page, matrix);
+        fz_matrix ctm = RunMatrix(ctx, page, matrix);
+        if (list) {
+            // The list holds the page in user space; a run of the page would
+            // begin with MuPDF's page transform before the drawing's matrix.
+            fz_rect mediabox;
+            fz_matrix pageCtm;
+            pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+            ctm = fz_concat(pageCtm, ctm);
+        }
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 0,
                                          stride, rows);
         fz_clear_pixmap_with_value(ctx, pixmap, 0xFF);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        if (list)
+            fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
+        else
+            fz_run_page(ctx, &page->super, device, ctm, nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
@@ -376,6 +394,21 @@ void Draw(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int widt
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// Draw, with MuPDF's message in `error` (when given) if the drawing broke off.
+bool TryDraw(fz_context* ctx, pdf_page* page, fz_display_list* list, const ASFixedMatrix& matrix,
+             int width, int height, int stride, unsigned char* rows, std::string* error) {
+    char message[256] = "";
+    bool drawn = false;
+    fz_var(drawn);
+    fz_try(ctx) {
+        Draw(ctx, page, list, matrix, width, height, stride, rows);
+        drawn = true;
+    }
+    fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
+    if (!drawn && error) *error = message;
+    return drawn;
 }
 
 void ReadDrawing(fz_context* ctx, pdf_page* page, PageReading* out) {
@@ -407,47 +440,12 @@ int DrawingStride(int width) { return (width * 3 + 3) / 4 * 4; }
 bool DrawPageList(fz_context* ctx, pdf_page* page, fz_display_list* list,
                   const ASFixedMatrix& matrix, int width, int height, int stride,
                   unsigned char* rows) {
-    fz_pixmap* pixmap = nullptr;
-    fz_device* device = nullptr;
-    bool drawn = false;
-    fz_var(pixmap);
-    fz_var(device);
-    fz_var(drawn);
-    fz_try(ctx) {
-        // The list holds the page in user space; a run of the page would begin
-        // with MuPDF's page transform before the drawing's matrix.
-        fz_rect mediabox;
-        fz_matrix pageCtm;
-        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
-        const fz_matrix ctm = fz_concat(pageCtm, RunMatrix(ctx, page, matrix));
-        pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 0,
-                                         stride, rows);
-        fz_clear_pixmap_with_value(ctx, pixmap, 0xFF);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
-        fz_close_device(ctx, device);
-        drawn = true;
-    }
-    fz_always(ctx) {
-        fz_drop_device(ctx, device);
-        fz_drop_pixmap(ctx, pixmap);
-    }
-    fz_catch(ctx) drawn = false;
-    return drawn;
+    return TryDraw(ctx, page, list, matrix, width, height, stride, rows, nullptr);
 }
 
 bool DrawPage(fz_context* ctx, pdf_page* page, const ASFixedMatrix& matrix, int width,
               int height, int stride, unsigned char* rows, std::string* error) {
-    char message[256] = "";
-    bool drawn = false;
-    fz_var(drawn);
-    fz_try(ctx) {
-        Draw(ctx, page, matrix, width, height, stride, rows);
-        drawn = true;
-    }
-    fz_catch(ctx) fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
-    if (!drawn && error) *error = message;
-    return drawn;
+    return TryDraw(ctx, page, nullptr, matrix, width, height, stride, rows, error);
 }
 
 void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out) {
@@ -462,24 +460,19 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
         out->parts |= kPartDrawing;
         parts &= ~kPartDrawing;
     }
-    // The display list is asked for by the part bit set in `out` before the
-    // pass (ReadShared reads it there) and is only ever read with both others.
+    // The display list is only ever read with both others.
     const bool list = parts & kPartDisplayList;
     parts &= ~kPartDisplayList;
     if ((parts & kPartWords) && (parts & kPartContent)) {
-        if (list) out->parts |= kPartDisplayList;
-        const bool shared = ReadShared(ctx, page, out);
-        if (!out->list) out->parts &= ~kPartDisplayList;
+        const bool shared = ReadShared(ctx, page, list, out);
+        if (out->list) out->parts |= kPartDisplayList;
         if (shared) {
             out->parts |= kPartWords | kPartContent;
             return;
         }
     }
     if (parts & kPartWords) {
-        bool whole = false;
-        out->wordsRan = ExtractPageWords(ctx, &page->super, &out->words, &whole);
-        out->passes++;
-        if (!whole) out->clean = false;
+        ReadWords(ctx, page, out);
         out->parts |= kPartWords;
     }
     if (parts & kPartContent) {
@@ -488,6 +481,21 @@ void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out)
         if (!out->content.complete) out->clean = false;
         out->parts |= kPartContent;
     }
+}
+
+std::unique_ptr<PageReading> ReadAndDropPage(fz_context* ctx, pdf_page* page, unsigned parts,
+                                             const DrawingAsked& drawing) {
+    std::unique_ptr<PageReading> reading;
+    try {
+        reading = std::make_unique<PageReading>();
+        reading->drawing.asked = drawing;
+        ReadPage(ctx, page, parts, reading.get());
+    } catch (...) {
+        reading = nullptr;
+    }
+    fz_try(ctx) fz_drop_page(ctx, &page->super);
+    fz_catch(ctx) {}
+    return reading;
 }
 
 }  // namespace orvane::host

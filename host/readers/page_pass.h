@@ -75,4 +75,10 @@ struct PageReading {
 // a run of its own, as `out->drawing.asked` says. Never throws.
 void ReadPage(fz_context* ctx, pdf_page* page, unsigned parts, PageReading* out);
 
+// Reads `parts` of `page` (loaded for this reading alone) into a reading of
+// its own, the drawing as `drawing` says, then drops the page. Null when
+// memory ran out. Never throws.
+std::unique_ptr<PageReading> ReadAndDropPage(fz_context* ctx, pdf_page* page, unsigned parts,
+                                             const DrawingAsked& drawing = {});
+
 }  // namespace orvane::host

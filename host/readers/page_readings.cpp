@@ -24,12 +24,6 @@ struct Readings {
     std::map<PDDoc, Asked> asked;                 // by document
 };
 
-// The parts workers prepare: what the plug-in asked for. Where it reads the
-// pages and draws only some of them (the HTML export's pictures), which a
-// worker cannot tell, every page ahead is drawn, and drawings not asked for go
-// with their page: else each picture would cost the host's thread a run.
-unsigned PartsToPrepare(unsigned asked) { return asked; }
-
 Readings& S() {
     static Readings readings;
     return readings;
@@ -37,26 +31,11 @@ Readings& S() {
 
 DrawingsServed g_served;
 
-void DropPage(fz_context* ctx, fz_page* page) {
-    fz_try(ctx) fz_drop_page(ctx, page);
-    fz_catch(ctx) {}
-}
-
 // A page that is not acquired: loaded, read for `part` alone, dropped.
 std::shared_ptr<const PageReading> ReadUnheld(PDDoc doc, int index, PagePart part) {
-    fz_context* ctx = HostContext();
     pdf_page* pdf = LoadPdfPage(doc, index);
     if (!pdf) return nullptr;
-    fz_page* page = &pdf->super;
-    std::shared_ptr<PageReading> reading;
-    try {
-        reading = std::make_shared<PageReading>();
-        ReadPage(ctx, pdf, part, reading.get());
-    } catch (...) {
-        reading = nullptr;
-    }
-    DropPage(ctx, page);
-    return reading;
+    return ReadAndDropPage(HostContext(), pdf, part);
 }
 
 }  // namespace
@@ -115,8 +94,7 @@ bool TakeDrawing(PDPage page, const DrawingAsked& asked, std::vector<unsigned ch
         seen.parts |= kPartDrawing;
         seen.drawing = asked;
         // The pages ahead were asked for before this drawing was seen.
-        if (first)
-            PrepareAfter(page->doc, page->index, PartsToPrepare(seen.parts), seen.drawing);
+        if (first) PrepareAfter(page->doc, page->index, seen.parts, seen.drawing);
         auto found = s.kept.find({page->doc, page->index});
         PageReading* kept = found != s.kept.end() && found->second.page == page
                                 ? found->second.reading.get()
@@ -159,10 +137,13 @@ void PageRecordMade(PDPage page) {
     } catch (...) {
         // Not kept: its parts are read each time they are asked for.
     }
+    // The workers prepare what the plug-in asked for so far. Where it reads the
+    // pages and draws only some of them (the HTML export's pictures), which a
+    // worker cannot tell, every page ahead is drawn, and drawings not asked for
+    // go with their page: else each picture would cost the host's thread a run.
     auto asked = s.asked.find(page->doc);
     if (asked != s.asked.end())
-        PrepareAfter(page->doc, page->index, PartsToPrepare(asked->second.parts),
-                     asked->second.drawing);
+        PrepareAfter(page->doc, page->index, asked->second.parts, asked->second.drawing);
 }
 
 void PageRecordDropped(PDPage page) {

@@ -74,17 +74,7 @@ std::unique_ptr<PageReading> Prepare(fz_context* ctx, PdfCopy* pdf, int index, u
     if (TakeFailure(index)) return nullptr;
     pdf_page* page = LoadPdfCopyPage(ctx, pdf, index);
     if (!page) return nullptr;
-    std::unique_ptr<PageReading> reading;
-    try {
-        reading = std::make_unique<PageReading>();
-        reading->drawing.asked = drawing;
-        ReadPage(ctx, page, parts, reading.get());
-    } catch (...) {
-        reading = nullptr;
-    }
-    fz_try(ctx) fz_drop_page(ctx, &page->super);
-    fz_catch(ctx) {}
-    return reading;
+    return ReadAndDropPage(ctx, page, parts, drawing);
 }
 
 void Serve(Pool* pool, fz_context* ctx, PdfCopy* pdf) {

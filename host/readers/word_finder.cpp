@@ -62,8 +62,8 @@ std::unique_ptr<WordList> LoadList(PDDoc doc, ASInt32 pageNum) {
     return list;
 }
 
-// Copies `text` into `buffer` within `bufferSize` bytes, NUL included, without
-// cutting a double-byte character in two.
+}  // namespace
+
 ASInt32 CopyCut(const std::string& text, char* buffer, ASInt32 bufferSize) {
     if (!buffer || bufferSize <= 0)
         return 0;
@@ -84,8 +84,6 @@ ASInt32 CopyCut(const std::string& text, char* buffer, ASInt32 bufferSize) {
     buffer[n] = '\0';
     return static_cast<ASInt32>(n);
 }
-
-}  // namespace
 
 int LiveWordFinders() { return g_liveFinders; }
 int LiveWordLists() { return g_liveLists; }

@@ -357,23 +357,24 @@ bool IsBlank(char32_t c) {
 // text without letter spacing.
 const float kWordGap = 0.15f;
 
-// Where `g` lies after `p`: its gap along the writing direction and its
-// offset across it, in parts of the size; false for another direction.
-bool GapAfter(const RawGlyph& p, const RawGlyph& g, float* along, float* across) {
+// Whether `g` follows `p` on its line: the same writing direction, the same
+// line, and not back over `p`. `along` gets the gap between them along the
+// writing direction, in parts of the size.
+bool FollowsOnLine(const RawGlyph& p, const RawGlyph& g, float* along) {
     if (p.dir.x * g.dir.x + p.dir.y * g.dir.y < 0.95f)
         return false;
     const float s = std::max(std::max(p.size, g.size), 1e-3f);
     const float dx = g.origin.x - p.end.x, dy = g.origin.y - p.end.y;
     *along = (dx * p.dir.x + dy * p.dir.y) / s;
-    *across = (p.dir.x * dy - p.dir.y * dx) / s;
-    return true;
+    const float across = (p.dir.x * dy - p.dir.y * dx) / s;
+    return std::fabs(across) <= 0.4f && *along >= -0.5f;
 }
 
-// Whether `g` continues the word whose last glyph is `p`: the same writing
-// direction, the same line, and no gap wider than `limit` parts of the size.
+// Whether `g` continues the word whose last glyph is `p`: it follows on the
+// line with no gap wider than `limit` parts of the size.
 bool Continues(const RawGlyph& p, const RawGlyph& g, float limit) {
-    float along = 0, across = 0;
-    return GapAfter(p, g, &along, &across) && std::fabs(across) <= 0.4f && along <= limit && along >= -0.5f;
+    float along = 0;
+    return FollowsOnLine(p, g, &along) && along <= limit;
 }
 
 // Letter-spaced text (a character spacing, as in spaced-out code listings)
@@ -406,10 +407,9 @@ void WordGapLimits(const std::vector<RawGlyph>& glyphs, const PageWords& words, 
         const RawGlyph& g = glyphs[i];
         if (g.extra)
             continue;
-        float along = 0, across = 0;
+        float along = 0;
         const bool sameRun = prev && words.styles[prev->style].font == words.styles[g.style].font &&
-                             prev->size == g.size && GapAfter(*prev, g, &along, &across) &&
-                             std::fabs(across) <= 0.4f && along >= -0.5f && along <= kRunGap;
+                             prev->size == g.size && FollowsOnLine(*prev, g, &along) && along <= kRunGap;
         if (!sameRun) {
             finish();
         } else {

@@ -120,4 +120,8 @@ ASFixed ToFixed(double value);
 double FromFixed(ASFixed value);
 ASInt16 ClampToInt16(double value);
 
+// Copies `text` into `buffer` within `bufferSize` bytes, NUL included, without
+// cutting a double-byte character in two; the bytes copied (word_finder.cpp).
+ASInt32 CopyCut(const std::string& text, char* buffer, ASInt32 bufferSize);
+
 }  // namespace orvane::host
