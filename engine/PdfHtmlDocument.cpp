@@ -1,6 +1,5 @@
 // HTML export: the document of one page, its inline style sheet and its body.
 #include <cstdio>
-#include <cstring>
 
 #include "PdfOutputFile.h"
 #include "PdfPage.h"
@@ -8,16 +7,13 @@
 
 namespace {
 
-// Writes whole strings, however long, and remembers whether any write failed.
+// Writes whole strings, however long. A failed write leaves the stream's
+// error flag set, which the close reads.
 class HtmlFile {
 public:
     explicit HtmlFile(FILE* file) : m_file(file) {}
 
-    void Put(const char* text) {
-        const size_t n = std::strlen(text);
-        if (n && std::fwrite(text, 1, n, m_file) != n)
-            m_failed = true;
-    }
+    void Put(const char* text) { std::fputs(text, m_file); }
     void Line(const char* text = "") {
         Put(text);
         Put("\r\n");
@@ -28,15 +24,10 @@ public:
         Put(buffer);
     }
     // False when a write or the close failed; the cut file is then removed.
-    bool Close(const char* fileName) {
-        if (CloseOutputFile(m_file, fileName) && !m_failed) return true;
-        RemoveOutputFile(fileName);
-        return false;
-    }
+    bool Close(const char* fileName) { return CloseOutputFile(m_file, fileName); }
 
 private:
     FILE* m_file;
-    bool m_failed = false;
 };
 
 void ReportWriteFailure(const char* fileName) {

@@ -111,24 +111,27 @@ std::string SpacedFamily(const std::string& family) {
     return out;
 }
 
-bool ContainsNoCase(const std::string& text, const char* what) {
+std::string Lowered(const std::string& text) {
     std::string lower;
     for (char ch : text)
         lower += IsUpper(ch) ? static_cast<char>(ch - 'A' + 'a') : ch;
-    return lower.find(what) != std::string::npos;
+    return lower;
 }
 
-bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
+// Whether the lower-case `lower` contains one of `words` (lower-case too).
+bool HasAny(const std::string& lower, std::initializer_list<const char*> words) {
     for (const char* w : words)
-        if (ContainsNoCase(text, w))
+        if (lower.find(w) != std::string::npos)
             return true;
     return false;
 }
 
 // The host gives a font's name but not its descriptor flags, so the generic
 // family comes from the names of the common fixed-pitch and sans-serif faces;
-// everything else reads as serif, the PDF fonts' default.
-const char* GenericFamily(const std::string& name) {
+// everything else reads as serif, the PDF fonts' default. The name is
+// lowered once for all the faces it is held against.
+const char* GenericFamily(const std::string& fontName) {
+    const std::string name = Lowered(fontName);
     if (HasAny(name, {"courier", "mono", "typewriter", "consol", "cmtt", "fixed"}))
         return "monospace";
     if (HasAny(name, {"helvetica", "arial", "sans", "verdana", "tahoma", "calibri", "gothic", "grotesk",

@@ -18,14 +18,6 @@ public:
         Word(static_cast<WORD>(v & 0xFFFF));
         Word(static_cast<WORD>(v >> 16));
     }
-    // A UTF-16 text of single-byte characters with its terminating zero.
-    void Text(const char* s) {
-        for (const char* p = s; p && *p; ++p) Word(static_cast<unsigned char>(*p));
-        Word(0);
-    }
-    void AlignDword() {
-        while (data.size() % 4) data.push_back(0);
-    }
     std::vector<BYTE> data;
 };
 

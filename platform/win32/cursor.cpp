@@ -83,13 +83,15 @@ HCURSOR LoadFromModule(HINSTANCE module, LPCSTR name) {
     const BYTE* bytes = image ? static_cast<const BYTE*>(LockResource(LoadResource(module, image))) : nullptr;
     if (!bytes) return nullptr;
     DWORD size = SizeofResource(module, image);
-    std::vector<BYTE> copy(bytes, bytes + size);
+    // Compared in place: a dialog loads its cursor on every mouse move.
     auto known = Cursors().byImage.find(bytes);
-    if (known != Cursors().byImage.end() && known->second.first == copy) return known->second.second;
+    if (known != Cursors().byImage.end() && known->second.first.size() == size &&
+        std::memcmp(known->second.first.data(), bytes, size) == 0)
+        return known->second.second;
     std::unique_ptr<Cursor> cursor = ReadImage(bytes, size);
     if (!cursor) return nullptr;
     HCURSOR handle = Add(std::move(cursor));
-    Cursors().byImage[bytes] = {std::move(copy), handle};
+    Cursors().byImage[bytes] = {std::vector<BYTE>(bytes, bytes + size), handle};
     return handle;
 }
 

@@ -264,10 +264,6 @@ int SetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, const void* bits,
     });
 }
 
-}  // extern "C"
-
-extern "C" {
-
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage) {
     const int depth = CompatibleDepth(dc);

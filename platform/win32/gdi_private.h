@@ -100,13 +100,8 @@ const RGBQUAD* DibTable(const BITMAPINFO* info);
 int DibTableSize(const BITMAPINFOHEADER& h);
 // Copies `count` pixels of one depth between rows, bit offsets included.
 void CopyPixels(const uint8_t* src, int srcX, uint8_t* dst, int dstX, int count, int bitsPerPixel);
-
-}  // namespace gdi
-}  // namespace win32
-
-namespace win32 {
-namespace gdi {
 // The index of the system palette entry nearest to a 0x00RRGGBB colour.
 int NearestIndex(uint32_t rgb, int bitsPerPixel);
+
 }  // namespace gdi
 }  // namespace win32

@@ -13,7 +13,6 @@ namespace detail {
 namespace {
 
 struct DeviceContext {
-    HWND window;
     COLORREF textColor;
     COLORREF bkColor;
 };
@@ -88,7 +87,7 @@ HDC GetDC(HWND hwnd) {
     if (!hwnd) return win32::gdi::NewScreenDC();
     if (!win32::detail::Get(hwnd)) return nullptr;
     return win32::detail::Dcs().Add(std::make_unique<win32::detail::DeviceContext>(
-        win32::detail::DeviceContext{hwnd, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)}));
+        win32::detail::DeviceContext{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)}));
 }
 
 int ReleaseDC(HWND, HDC dc) {
