@@ -193,6 +193,9 @@ protected:
     // lie at or before the destination within the same buffer.
     void ExpandMaskedRow(const uint8_t* source, int32_t y, uint32_t redMask, uint32_t greenMask,
                          uint32_t blueMask, uint8_t bitCount);
+    // Windows' fixed layouts of 16- and 32-bit pixels without bit fields: 5-5-5
+    // and 8-8-8 (red, green, blue).
+    static void DefaultMasks(uint16_t bitCount, uint32_t masks[3]);
 
     // The transforms' shared steps: row y of the pixels; a new cleared image of
     // the given shape, with this image's colour table and transparency when
