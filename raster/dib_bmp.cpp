@@ -12,7 +12,6 @@ constexpr uint32_t kCoreHeaderSize = sizeof(BITMAPCOREHEADER);
 constexpr uint32_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 // The shortest OS/2 2.x header holds width, height, planes and bit count.
 constexpr uint32_t kShortestHeaderSize = 16;
-const char kDataTooShort[] = "Image data too short for its size";
 
 // Reads what it can; the bytes a short read did not fill are cleared, so no
 // uninitialised memory ever shows as pixels or colours.

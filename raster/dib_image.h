@@ -184,6 +184,8 @@ protected:
     // take the memory of a huge picture. A stream of unknown length is not
     // refused.
     static bool CanComeFrom(uint64_t amount, uint64_t bytes, uint64_t perByte);
+    // The error text of such a refusal, the same for every format.
+    static constexpr char kDataTooShort[] = "Image data too short for its size";
     uint8_t* Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared);
     void GiveUpDib();
     void CopyStateFrom(const CDibImage& other);
