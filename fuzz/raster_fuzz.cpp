@@ -26,6 +26,17 @@ void WriteBack(CDibImage& image, ImageFormat type) {
     free(buffer);
 }
 
+// Reads the pixels of an even grid of these steps that takes in the last row
+// and column.
+void LookAt(const CDibImage& image, int32_t stepX, int32_t stepY) {
+    const int32_t w = image.GetWidth(), h = image.GetHeight();
+    uint32_t sum = 0;
+    for (int32_t y = 0; y < h; y = (y == h - 1) ? h : std::min(h - 1, y + stepY))
+        for (int32_t x = 0; x < w; x = (x == w - 1) ? w : std::min(w - 1, x + stepX))
+            sum += image.GetColorAt(x, y);
+    if (sum == 0xFFFFFFFF) fputc(' ', stderr);   // keeps the loop from being optimised away
+}
+
 #ifdef FUZZ_TRANSFORM
 // Transforms run on images of at most this many pixels, and make no larger ones
 // than a few times that: what they do per pixel is the same at every size.
@@ -53,10 +64,7 @@ public:
         if (!IsValid() || GetWidth() != width || GetHeight() != height || (bpp && GetBpp() != bpp) ||
             GetDibSize() != 40 + GetPaletteByteCount() + uint32_t(GetStride()) * uint32_t(height))
             abort();
-        uint32_t sum = 0;
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) sum += GetColorAt(x, y);
-        if (sum == 0xFFFFFFFF) fputc(' ', stderr);
+        LookAt(*this, 1, 1);
     }
 };
 
@@ -125,12 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 128 x 128 pixels that takes in the last row and column.
     const int32_t w = image.GetWidth(), h = image.GetHeight();
     const bool small = int64_t(w) * h <= kMaxScannedPixels;
-    const int32_t stepX = small ? 1 : std::max(1, w / 127), stepY = small ? 1 : std::max(1, h / 127);
-    uint32_t sum = 0;
-    for (int32_t y = 0; y < h; y = (y == h - 1) ? h : std::min(h - 1, y + stepY))
-        for (int32_t x = 0; x < w; x = (x == w - 1) ? w : std::min(w - 1, x + stepX))
-            sum += image.GetColorAt(x, y);
-    if (sum == 0xFFFFFFFF) fputc(' ', stderr);   // keeps the loop from being optimised away
+    LookAt(image, small ? 1 : std::max(1, w / 127), small ? 1 : std::max(1, h / 127));
     if (int64_t(w) * h <= kMaxEncodedPixels) {
         WriteBack(image, IMAGE_FORMAT_BMP);
         WriteBack(image, format);

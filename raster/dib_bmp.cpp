@@ -12,8 +12,6 @@ constexpr uint32_t kCoreHeaderSize = sizeof(BITMAPCOREHEADER);
 constexpr uint32_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 // The shortest OS/2 2.x header holds width, height, planes and bit count.
 constexpr uint32_t kShortestHeaderSize = 16;
-constexpr uint32_t kMask555Red = 0x7C00, kMask555Green = 0x03E0, kMask555Blue = 0x001F;
-const char kDataTooShort[] = "Image data too short for its size";
 
 // Reads what it can; the bytes a short read did not fill are cleared, so no
 // uninitialised memory ever shows as pixels or colours.
@@ -182,15 +180,7 @@ void CDibImageBmp::ReadColourTable(FILE* file, const Layout& l) {
 
 void CDibImageBmp::ReadMasks(FILE* file, const Layout& l, uint32_t masks[3]) {
     const uint16_t fileBits = l.info.biBitCount;
-    if (fileBits == 32) {
-        masks[0] = 0xFF0000;
-        masks[1] = 0xFF00;
-        masks[2] = 0xFF;
-    } else {
-        masks[0] = kMask555Red;
-        masks[1] = kMask555Green;
-        masks[2] = kMask555Blue;
-    }
+    DefaultMasks(fileBits, masks);
     if ((fileBits == 16 || fileBits == 32) && l.info.biCompression == BI_BITFIELDS) {
         // Masks that are all zero, or that the stream lost, would make every
         // pixel black: the depth's own layout serves instead.

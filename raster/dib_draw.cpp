@@ -44,12 +44,7 @@ BOOL CDibImage::Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height
     const int32_t w = m_header.biWidth, h = m_header.biHeight;
     if (width < 0) width = w;
     if (height < 0) height = h;
-    const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(m_pDib);
-    if (m_transIndex == -1) {
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, x, y, width, height, 0, 0, w, h, m_pBits, info, DIB_RGB_COLORS, SRCCOPY);
-        return 1;
-    }
+    if (m_transIndex == -1) return DrawStretched(dc, x, y, width, height);
     // The far edges in 64 bits, then held to the coordinates GDI takes.
     auto edge = [](int64_t v) { return LONG(v > INT32_MAX ? INT32_MAX : v); };
     const RECT target{x, y, edge(int64_t(x) + width), edge(int64_t(y) + height)};
@@ -57,8 +52,7 @@ BOOL CDibImage::Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height
 
     // The picture at its natural size in the destination's format.
     MemoryBitmap image(dc, CreateCompatibleBitmap(dc, w, h));
-    SetStretchBltMode(image.dc(), COLORONCOLOR);
-    StretchDIBits(image.dc(), 0, 0, w, h, 0, 0, w, h, m_pBits, info, DIB_RGB_COLORS, SRCCOPY);
+    DrawStretched(image.dc(), 0, 0, w, h);
 
     // The mask is 1 where the picture has the transparent colour; those pixels
     // of the picture are then made black, so painting it with SRCPAINT over a

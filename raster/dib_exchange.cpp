@@ -66,13 +66,8 @@ void CDibImage::ReadPackedDib(const uint8_t* block, size_t size) {
         return;
     }
 
-    // Plain 16- and 32-bit pixels have Windows' fixed layouts: 5-5-5 and 8-8-8.
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (depth == 32) {
-        masks[0] = 0xFF0000;
-        masks[1] = 0x00FF00;
-        masks[2] = 0x0000FF;
-    }
+    uint32_t masks[3];
+    DefaultMasks(depth, masks);
     uint64_t pixels = uint64_t(h.biSize) + 4 * uint64_t(h.biClrUsed);
     if (h.biCompression == BI_BITFIELDS) {
         if (h.biSize == kInfoHeaderSize) pixels += 12;

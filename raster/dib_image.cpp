@@ -520,6 +520,13 @@ void CDibImage::ExpandMaskedRow(const uint8_t* source, int32_t y, uint32_t redMa
     }
 }
 
+void CDibImage::DefaultMasks(uint16_t bitCount, uint32_t masks[3]) {
+    const bool wide = bitCount == 32;
+    masks[0] = wide ? 0xFF0000 : 0x7C00;
+    masks[1] = wide ? 0x00FF00 : 0x03E0;
+    masks[2] = wide ? 0x0000FF : 0x001F;
+}
+
 void CDibImage::ExpandMaskedPixels(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
                                    uint32_t blueMask, uint8_t bitCount) {
     if (!source || !m_pBits || m_header.biBitCount != 24) return;

@@ -184,6 +184,8 @@ protected:
     // take the memory of a huge picture. A stream of unknown length is not
     // refused.
     static bool CanComeFrom(uint64_t amount, uint64_t bytes, uint64_t perByte);
+    // The error text of such a refusal, the same for every format.
+    static constexpr char kDataTooShort[] = "Image data too short for its size";
     uint8_t* Allocate(int32_t width, int32_t height, uint16_t bpp, bool cleared);
     void GiveUpDib();
     void CopyStateFrom(const CDibImage& other);
@@ -193,6 +195,9 @@ protected:
     // lie at or before the destination within the same buffer.
     void ExpandMaskedRow(const uint8_t* source, int32_t y, uint32_t redMask, uint32_t greenMask,
                          uint32_t blueMask, uint8_t bitCount);
+    // Windows' fixed layouts of 16- and 32-bit pixels without bit fields: 5-5-5
+    // and 8-8-8 (red, green, blue).
+    static void DefaultMasks(uint16_t bitCount, uint32_t masks[3]);
 
     // The transforms' shared steps: row y of the pixels; a new cleared image of
     // the given shape, with this image's colour table and transparency when

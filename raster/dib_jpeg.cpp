@@ -50,7 +50,6 @@ void LimitScans(j_common_ptr cinfo) {
 
 const char kPaletteRefused[] = "JPEG can save only RGB or GreyScale images";
 const char kNoMemory[] = "Can't allocate memory";
-const char kDataTooShort[] = "Image data too short for its size";
 // The most pixels one byte of Huffman-coded data can give: one bit per block
 // of a single component, sampled four times less densely than another in
 // each direction, so that the block stands for 32 x 32 pixels.

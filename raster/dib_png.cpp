@@ -20,7 +20,6 @@ const char kInfoFailed[] = "Failed to initialize PNG info structure";
 const char kReadFailed[] = "Error reading PNG file";
 const char kWriteFailed[] = "Error saving PNG file";
 const char kNoMemory[] = "Can't allocate memory";
-const char kDataTooShort[] = "Image data too short for its size";
 // Deflate's best: a 258-byte match coded in two bits.
 constexpr uint64_t kDeflateMaxRatio = 1032;
 

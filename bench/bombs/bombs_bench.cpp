@@ -6,8 +6,6 @@
 // time; its memory is the host's word list, much as the text export's.
 //
 // Usage: bombs_bench [--keep DIR]
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -105,16 +103,14 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (Bomb& b : bombs) {
         const std::string pdfPath = dir + "/" + b.name + ".pdf";
-        const pid_t maker = fork();
-        if (maker == 0) {
+        const bool made = bench::InChild([&] {
             const std::string pdf = DeflatedPagePdf(b.content());
             FILE* f = std::fopen(pdfPath.c_str(), "wb");
             const bool written = f && std::fwrite(pdf.data(), 1, pdf.size(), f) == pdf.size();
             if (f) std::fclose(f);
-            _exit(written ? 0 : 1);
-        }
-        int made = 1;
-        if (maker < 0 || waitpid(maker, &made, 0) < 0 || made != 0) {
+            return written;
+        });
+        if (!made) {
             std::printf("%-12s cannot be written\n", b.name);
             ++failed;
             continue;

@@ -7,32 +7,46 @@
 
 namespace bench {
 
-// Dense pages of running text: 66 lines of 14 words, a few coloured lines, and
-// kerned TJ arrays as typesetters write them; a heading and a two-column table
+namespace {
+
+const char* const kRunningWords[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy",
+                                     "dog", "conversion", "of", "pages", "into", "plain", "text",
+                                     "layout", "columns", "words", "and", "lines", "document"};
+
+// Running text from `top` down: 66 lines of 14 words, mostly black with a
+// coloured line now and then, in kerned TJ arrays as typesetters write them.
+void KernedLines(std::ostringstream& out, std::mt19937& random, int top) {
+    out << "BT /F2 9 Tf 11 TL 54 " << top << " Td\n";
+    for (int line = 0; line < 66; ++line) {
+        if (line % 22 == 0)
+            out << "0 g\n";
+        else if (line % 22 == 10)
+            out << "0.8 0.1 0.1 rg\n";
+        else if (line % 22 == 11)
+            out << "0 0 0 1 k\n";
+        out << "[";
+        for (int w = 0; w < 14; ++w) {
+            const char* word = kRunningWords[random() % 20];
+            const size_t half = std::strlen(word) / 2;
+            // A kerned pair inside the word, then the space.
+            out << "(" << std::string(word, half) << ") 15 (" << (word + half) << " ) ";
+        }
+        out << "] TJ T*\n";
+    }
+    out << "ET\n";
+}
+
+}  // namespace
+
+// Dense pages of running text, a heading on each and a two-column table
 // every tenth page.
 fixture::Pdf DenseTextDocument(int pages) {
-    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy",
-                                       "dog", "conversion", "of", "pages", "into", "plain", "text",
-                                       "layout", "columns", "words", "and", "lines", "document"};
     std::mt19937 random(11);
     fixture::Pdf pdf;
     for (int p = 0; p < pages; ++p) {
         std::ostringstream content;
         content << "BT /F4 14 Tf 54 770 Td (Section " << p + 1 << ") Tj ET\n";
-        content << "BT /F2 9 Tf 11 TL 54 750 Td\n";
-        for (int line = 0; line < 66; ++line) {
-            if (line % 22 == 0) content << "0 g\n";
-            else if (line % 22 == 10) content << "0.8 0.1 0.1 rg\n";
-            else if (line % 22 == 11) content << "0 0 0 1 k\n";
-            content << "[";
-            for (int w = 0; w < 14; ++w) {
-                const char* word = vocabulary[random() % 20];
-                const size_t half = std::strlen(word) / 2;
-                content << "(" << std::string(word, half) << ") 15 (" << (word + half) << " ) ";
-            }
-            content << "] TJ T*\n";
-        }
-        content << "ET\n";
+        KernedLines(content, random, 750);
         if (p % 10 == 9) {
             for (int row = 0; row < 8; ++row) {
                 double y = 40 + row * 2.5;
@@ -47,35 +61,13 @@ fixture::Pdf DenseTextDocument(int pages) {
     return pdf;
 }
 
-// Dense pages of running text: 66 lines of 14 words in three colour spaces,
-// with kerned TJ arrays as typesetters write them.
+// Dense pages of running text alone, in three colour spaces.
 fixture::Pdf WordsDocument(int pages) {
-    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
-                                       "conversion", "of", "pages", "into", "plain", "text", "layout",
-                                       "columns", "words", "and", "lines", "document"};
     std::mt19937 random(7);
     fixture::Pdf pdf;
     for (int p = 0; p < pages; ++p) {
         std::ostringstream content;
-        content << "BT /F2 9 Tf 11 TL 54 760 Td\n";
-        for (int line = 0; line < 66; ++line) {
-            // Mostly black text, a coloured line now and then.
-            if (line % 22 == 0)
-                content << "0 g\n";
-            else if (line % 22 == 10)
-                content << "0.8 0.1 0.1 rg\n";
-            else if (line % 22 == 11)
-                content << "0 0 0 1 k\n";
-            content << "[";
-            for (int w = 0; w < 14; ++w) {
-                const char* word = vocabulary[random() % 20];
-                const size_t half = std::strlen(word) / 2;
-                // A kerned pair inside the word, then the space.
-                content << "(" << std::string(word, half) << ") 15 (" << (word + half) << " ) ";
-            }
-            content << "] TJ T*\n";
-        }
-        content << "ET\n";
+        KernedLines(content, random, 760);
         fixture::Page page;
         page.content = content.str();
         pdf.pages.push_back(page);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct ChildRun {
 // Runs the program without a shell, in `cwd` (or here, when empty), its output
 // thrown away.
 ChildRun RunChild(std::vector<std::string> args, const std::string& cwd = "");
+
+// Runs `work` in a forked child and answers whether it returned true there. The
+// benches make their documents so: a spawned child's peak memory starts at the
+// size of the process that spawned it, which must stay small.
+bool InChild(const std::function<bool()>& work);
 
 long FileSize(const std::string& path);   // -1 when it cannot be read
 

@@ -10,28 +10,18 @@
 // checks the output against a file kept from such a run.
 #include <sys/resource.h>
 #include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_documents.h"
 #include "bench_process.h"
 #include "pdf_fixture.h"
-
-
-namespace {
-
-
-}  // namespace
 
 int main(int argc, char** argv) {
     int pages = 500;
@@ -45,15 +35,11 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) dir = fixture::TempDir("export-bench");
     const std::string pdf = dir + "/dense.pdf";
-    // The document is made in a child of its own: a spawned child's peak memory
-    // starts at the size of the process that spawned it, which must stay small.
-    pid_t maker = fork();
-    if (maker == 0) {
+    const bool made = bench::InChild([&] {
         fixture::WritePdf(bench::DenseTextDocument(pages), pdf);
-        _exit(0);
-    }
-    int made = 0;
-    if (maker < 0 || waitpid(maker, &made, 0) < 0 || !WIFEXITED(made) || WEXITSTATUS(made) != 0) {
+        return true;
+    });
+    if (!made) {
         std::fprintf(stderr, "cannot write %s\n", pdf.c_str());
         return 1;
     }

@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,9 +28,7 @@
 #include "pdf_fixture.h"
 #include "word_finder.h"
 
-
 namespace {
-
 
 struct Peer {
     const char* label;

@@ -5,10 +5,7 @@
 // for byte. --memory measures the peak at 100, 1,000 and 5,000 pages instead.
 //
 // Usage: jobs_bench [PAGES] [--keep DIR] [--forms text,html,png] [--memory]
-#include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,37 +17,22 @@
 #include "bench_documents.h"
 #include "bench_process.h"
 #include "pdf_fixture.h"
+#include "run_orvane.h"
 
 namespace {
 
 const std::string kOrvane = ORVANE_BIN_DIR "/orvane";
 
-// Written in a child: a spawned child's peak memory starts at the size of the
-// process that spawned it, which must stay small.
 bool MakeDocument(fixture::Pdf (*make)(int), int pages, const std::string& path) {
-    pid_t maker = fork();
-    if (maker == 0) {
+    return bench::InChild([&] {
         fixture::WritePdf(make(pages), path);
-        _exit(0);
-    }
-    int status = 0;
-    return maker > 0 && waitpid(maker, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::vector<std::string> Files(const std::string& dir) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') out.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+        return true;
+    });
 }
 
 // Every file of `a` is in `b` with the same bytes, and no other.
 bool SameFiles(const std::string& a, const std::string& b) {
-    const std::vector<std::string> fa = Files(a), fb = Files(b);
+    const std::vector<std::string> fa = fixture::Files(a), fb = fixture::Files(b);
     if (fa != fb || fa.empty()) {
         std::printf("  the runs wrote different files (%zu and %zu)\n", fa.size(), fb.size());
         return false;

@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <stdexcept>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,9 +25,7 @@
 #include "pdf_fixture.h"
 #include "word_finder.h"
 
-
 namespace {
-
 
 void RunIntoNothing(fz_context* ctx, fz_document* doc, int index) {
     fz_page* page = nullptr;
