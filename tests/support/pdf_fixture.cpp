@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -243,6 +245,21 @@ std::string ReadFile(const std::string& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+TempCurrentDir::TempCurrentDir(const std::string& name) : dir_(TempDir(name)) {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd) saved_ = cwd;
+    std::free(cwd);
+    EXPECT_EQ(chdir(dir_.c_str()), 0);
+}
+
+TempCurrentDir::~TempCurrentDir() { EXPECT_EQ(chdir(saved_.c_str()), 0); }
 
 std::string PdfString(const std::string& text) {
     std::string out = "(";

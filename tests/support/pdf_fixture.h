@@ -60,6 +60,23 @@ std::string TempDir(const std::string& name);
 // Reads a whole file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 
+// Writes `bytes` to `path`; throws std::runtime_error when it cannot.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// A fresh folder (as TempDir makes) as the current directory while it lives;
+// then the one before.
+class TempCurrentDir {
+public:
+    explicit TempCurrentDir(const std::string& name);
+    ~TempCurrentDir();
+    TempCurrentDir(const TempCurrentDir&) = delete;
+    TempCurrentDir& operator=(const TempCurrentDir&) = delete;
+    const std::string& Dir() const { return dir_; }
+
+private:
+    std::string dir_, saved_;
+};
+
 // PDF string literal of `text`: parentheses and backslashes escaped.
 std::string PdfString(const std::string& text);
 
