@@ -183,6 +183,25 @@ pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text
     return obj;
 }
 
+pdf_obj* NewStream(fz_context* ctx, pdf_document* doc, const std::string& dictText,
+                   const std::string& data) {
+    pdf_obj* dict = ParseObject(ctx, doc, dictText);
+    fz_buffer* buf = nullptr;
+    pdf_obj* ref = nullptr;
+    fz_var(buf);
+    fz_try(ctx) {
+        buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data.data()),
+                                             data.size());
+        ref = pdf_add_stream(ctx, doc, buf, dict, 1);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, dict);
+        fz_drop_buffer(ctx, buf);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+    return ref;
+}
+
 namespace {
 
 namespace fs = std::filesystem;

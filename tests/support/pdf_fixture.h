@@ -84,4 +84,9 @@ std::string PdfString(const std::string& text);
 // PDF object of `doc` (the caller drops it); a syntax error is thrown on `ctx`.
 pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text);
 
+// Likewise a new stream object of `doc` holding `data` as it is, with the
+// dictionary `dictText`: the indirect reference to it (the caller drops it).
+pdf_obj* NewStream(fz_context* ctx, pdf_document* doc, const std::string& dictText,
+                   const std::string& data);
+
 }  // namespace fixture
