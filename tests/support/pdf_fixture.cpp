@@ -280,6 +280,20 @@ TempCurrentDir::TempCurrentDir(const std::string& name) : dir_(TempDir(name)) {
 
 TempCurrentDir::~TempCurrentDir() { EXPECT_EQ(chdir(saved_.c_str()), 0); }
 
+ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name.c_str());
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadOld_)
+        setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
 std::string PdfString(const std::string& text) {
     std::string out = "(";
     for (char c : text) {

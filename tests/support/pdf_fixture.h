@@ -77,6 +77,20 @@ private:
     std::string dir_, saved_;
 };
 
+// `name` set to `value` in the environment while it lives; then as it was
+// before, unset if it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string& name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool hadOld_ = false;
+};
+
 // PDF string literal of `text`: parentheses and backslashes escaped.
 std::string PdfString(const std::string& text);
 
