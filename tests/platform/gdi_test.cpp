@@ -17,23 +17,6 @@ namespace {
 
 class Gdi : public GdiBalanceTest {};
 
-// A memory context with a bitmap of the screen's depth selected.
-struct MemoryBitmap {
-    MemoryBitmap(int w, int h) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(w, h, GetDeviceCaps(dc, PLANES), GetDeviceCaps(dc, BITSPIXEL), nullptr);
-        old = SelectObject(dc, bitmap);
-    }
-    ~MemoryBitmap() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
-
 struct Dib {
     explicit Dib(int w, int h, int bpp) : header{}, table{} {
         header.biSize = sizeof header;
