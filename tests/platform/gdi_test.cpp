@@ -12,6 +12,7 @@
 #include "win32_screen.h"
 #include "win32_test_hooks.h"
 #include "gdi_balance.h"
+#include "pdf_fixture.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST_F(Gdi, GlobalBlocksAndFileDeletion) {
     EXPECT_EQ(GlobalFree(&local), &local) << "no block: handed back, not freed";
     EXPECT_EQ(GlobalAlloc(0x0100 /* GMEM_DISCARDABLE */, 16), nullptr);
 
-    const std::string path = ::testing::TempDir() + "gdi_delete_me.tmp";
+    const std::string path = fixture::TempDir("gdi") + "/delete_me.tmp";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
