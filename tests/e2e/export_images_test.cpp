@@ -2,10 +2,9 @@
 // run writes, their sizes, the temporary files it must not leave, and runs that
 // cannot write.
 #include <gtest/gtest.h>
-#include <dirent.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +16,6 @@
 namespace {
 
 using fixture::OrvaneRun;
-
 using fixture::Files;
 
 uint32_t Be32(const std::string& s, size_t at) {

@@ -322,7 +322,6 @@ TEST_F(OrvaneExport, TheRunSaysWhereTheOutputWent) {
     std::string elsewhere = fixture::TempDir("e2e-elsewhere");
     Result run = Run({"-o", elsewhere + "/far.txt", "report.pdf"});
     EXPECT_TRUE(Has(run.err, "\nwrote " + elsewhere + "/far.txt\n")) << run.err;
-    std::system(("rm -rf '" + elsewhere + "'").c_str());
 }
 
 TEST_F(OrvaneExport, ImageFormsAreChosenAndEndWithTheNote) {

@@ -315,9 +315,6 @@ protected:
         }
         dir = fixture::TempDir("e2e-browser");
     }
-    void TearDown() override {
-        if (!dir.empty() && !HasFailure()) std::filesystem::remove_all(dir);
-    }
 
     // Writes the fixture and exports it as HTML with the real binary.
     void Export(const std::vector<PageSpec>& specs) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -199,9 +198,6 @@ protected:
             GTEST_SKIP() << "neither pdftotext nor mutool is installed (ORVANE_BENCH=1 scripts/install-deps.sh)";
         dir = fixture::TempDir("word-recall");
     }
-    void TearDown() override {
-        if (!dir.empty() && !HasFailure()) std::filesystem::remove_all(dir);
-    }
 
     // The peer's words in the system code page, as the export would write
     // the same characters.
@@ -313,7 +309,6 @@ TEST(CorpusHtml, SpansRunForwardAndRulesStayOnThePage) {
             EXPECT_EQ(pictures, 1) << "the photo is a picture";
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

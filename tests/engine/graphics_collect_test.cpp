@@ -226,11 +226,8 @@ TEST_F(Graphics, FormsImagesAndShadingsAreRegionsLikePaths) {
         {kPDEForm, 100, 500, 300, 700},  {kPDEImage, 50, 50, 250, 250},  {kPDEShading, 400, 100, 500, 150},
         {kPDEPS, 0, 0, 600, 700},        {kPDEContainer, 0, 0, 600, 700}, {kPDEClip, 0, 0, 600, 700},
     };
-    for (const auto& el : elements) {
-        C().elements.emplace_back();
-        C().elements.back().type = el.type;
-        C().elements.back().bbox = UserRect(el.left, el.bottom, el.right, el.top);
-    }
+    for (const auto& el : elements)
+        C().elements.push_back(ElementOf(el.type, UserRect(el.left, el.bottom, el.right, el.top)));
     AddWord(page, MakeWord("photo", AVRect{100, 600, 140, 612}));
     Collect();
     EXPECT_TRUE(Rules().empty());
@@ -269,11 +266,8 @@ TEST_F(Graphics, RulesAreClippedToThePage) {
 TEST_F(Graphics, RegionsAreClippedToThePage) {
     // A photo that bleeds off the bottom left corner, and one wholly off the page.
     page->m_deviceBox = AVRect{0, 0, 612, 792};
-    for (const ASFixedRect& box : {UserRect(-50, -50, 100, 100), UserRect(700, 0, 800, 100)}) {
-        C().elements.emplace_back();
-        C().elements.back().type = kPDEImage;
-        C().elements.back().bbox = box;
-    }
+    for (const ASFixedRect& box : {UserRect(-50, -50, 100, 100), UserRect(700, 0, 800, 100)})
+        C().elements.push_back(ElementOf(kPDEImage, box));
     Collect();
     EXPECT_EQ(Regions(), std::vector<std::string>{"0,692,100,792"});
 }

@@ -48,12 +48,14 @@ inline void CurveTo(Element& e, double x1, double y1, double x2, double y2, doub
 }
 inline void ClosePath(Element& e) { e.data.push_back(kPDEClosePath); }
 
-inline Element TextElement(const ASFixedRect& covers) {
+// An element of `type` (kPDEImage, kPDEForm, ...) covering `bbox`.
+inline Element ElementOf(ASInt32 type, const ASFixedRect& bbox) {
     Element e;
-    e.type = kPDEText;
-    e.bbox = covers;
+    e.type = type;
+    e.bbox = bbox;
     return e;
 }
+inline Element TextElement(const ASFixedRect& covers) { return ElementOf(kPDEText, covers); }
 
 struct ContentState {
     std::vector<Element> elements;

@@ -2,7 +2,6 @@
 // the memory bitmap's BMP files, the page-image exporter's names and pixels, the
 // region JPEGs and their picture items, and the failure paths.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,8 +24,8 @@
 #include "pdf_fixture.h"
 #include "run_orvane.h"
 #include "PlugInMain.h"
+#include "gdi_balance.h"
 #include "win32_screen.h"
-#include "win32_test_hooks.h"
 
 namespace host = orvane::host;
 
@@ -45,33 +44,43 @@ using fixture::Files;
 
 bool IsTemporary(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".tmp"; }
 
+// What `write` gives on a disk that takes no file beyond `bytes`: a write past
+// that fails (EFBIG) instead of ending the process.
+template <typename Write>
+bool WithFileLimit(rlim_t bytes, Write write) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small{bytes, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    return written;
+}
+
 // A page filling a blue rectangle at (100, 500)-(300, 600) with some text.
 const char kDrawing[] =
     "0 0 1 rg 100 500 200 100 re f\n"
     "BT /F1 24 Tf 0 g 72 700 Td (Page images) Tj ET\n";
 
-class PageImages : public ::testing::Test {
+// The host with the plug-in loaded, in a fresh current folder; the GDI
+// balance is taken once the plug-in is in and checked before the host stops.
+class PageImages : public GdiBalanceTest {
 protected:
     void SetUp() override {
-        win32::SetScreen(1024, 768, 32);
         host::StartHost();
         host::SetAlertSink([](const host::AlertRecord&) {});
         host::SetWarningSink([this](const std::string& w) { warnings.push_back(w); });
         std::string error;
         ASSERT_TRUE(host::LoadPlugInEntry(&PlugInMain, "Orvane (linked in)", &error)) << error;
-        dir = fixture::TempDir("page_images");
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        gdiObjects = win32::LiveGdiObjects();
+        GdiBalanceTest::SetUp();
     }
     void TearDown() override {
-        EXPECT_EQ(win32::LiveGdiObjects(), gdiObjects);
+        GdiBalanceTest::TearDown();
         EXPECT_EQ(host::ExceptionFrameDepth(), 0);
         host::StopHost();
         host::SetAlertSink(nullptr);
         host::SetWarningSink(nullptr);
-        win32::SetScreen(1024, 768, 32);
-        EXPECT_EQ(chdir(cwd), 0);
     }
 
     void Open(const std::vector<fixture::Page>& pages) {
@@ -103,9 +112,8 @@ protected:
     }
 
     std::vector<std::string> warnings;
-    std::string dir;
-    char cwd[4096];
-    int gdiObjects = 0;
+    fixture::TempCurrentDir cwd{"page_images"};
+    const std::string& dir = cwd.Dir();
     AVDoc window = nullptr;
     PDDoc doc = nullptr;
 };
@@ -188,13 +196,7 @@ TEST_F(PageImages, AFileThatCannotBeCreatedOrFilled) {
     ASSERT_TRUE(bmp->Create(64, 64));
     EXPECT_FALSE(bmp->SaveBmpFile("no/such/folder.bmp"));
     // A full disk: the file size limit stops the writes part way.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit old{}, small{1000, 0};
-    getrlimit(RLIMIT_FSIZE, &old);
-    small.rlim_max = old.rlim_max;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = bmp->SaveBmpFile("full.bmp");
-    setrlimit(RLIMIT_FSIZE, &old);
+    const bool saved = WithFileLimit(1000, [&] { return bmp->SaveBmpFile("full.bmp"); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"Can't create file no/such/folder.bmp!",
                                                   "Can't create file full.bmp!"}));
@@ -327,11 +329,7 @@ TEST_F(PageImages, TemporaryNamesBelongToTheRun) {
     EXPECT_EQ(std::string(name), "~orvane-" + std::to_string(getpid()) + ".tmp");
 
     OpenDrawing();
-    for (const char* other : {"pdfimage.tmp", "pdfimage-1.tmp"}) {
-        FILE* f = std::fopen(other, "wb");
-        std::fputs("another run", f);
-        std::fclose(f);
-    }
+    for (const char* other : {"pdfimage.tmp", "pdfimage-1.tmp"}) fixture::WriteBytes(other, "another run");
     CPdfBitmap exporter;
     exporter.ExportPage(window, doc, 0, "P", PAGE_IMAGE_PNG);
     EXPECT_EQ(Written(), (std::vector<std::string>{"P000.png", "pdfimage-1.tmp", "pdfimage.tmp"}));
@@ -340,18 +338,12 @@ TEST_F(PageImages, TemporaryNamesBelongToTheRun) {
 
 TEST_F(PageImages, AnImageThatCannotBeWrittenIsReportedAndRemoved) {
     OpenDrawing();
-    signal(SIGXFSZ, SIG_IGN);
     CBmpDC* bmp = new CBmpDC;
     ASSERT_TRUE(bmp->Create(300, 300));
     ASSERT_TRUE(bmp->SaveBmpFile("source.bmp"));
     delete bmp;
-    rlimit old{}, small{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    small.rlim_cur = 2000;
-    small.rlim_max = old.rlim_max;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool converted = ConvertBitmapFile("source.bmp", "FULL0000.bmp", IMAGE_FORMAT_BMP);
-    setrlimit(RLIMIT_FSIZE, &old);
+    const bool converted =
+        WithFileLimit(2000, [] { return ConvertBitmapFile("source.bmp", "FULL0000.bmp", IMAGE_FORMAT_BMP); });
     EXPECT_FALSE(converted);
     EXPECT_FALSE(ConvertBitmapFile("source.bmp", "no/such/folder.png", IMAGE_FORMAT_PNG));
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"Save img File Error!", "Save img File Error!"}));

@@ -1,7 +1,6 @@
 // The host's bookmarks: the document outline as a tree of handles, titles in
 // the system code page, cut to the caller's buffer.
 #include <cstring>
-#include <fstream>
 
 #include "host_test_support.h"
 #include "win32_codepage.h"
@@ -133,7 +132,7 @@ TEST_F(Bookmarks, ATitleIsCutToTheBuffer) {
 // A damaged outline whose links come back to items already read ends there.
 TEST_F(Bookmarks, LoopsInTheOutlineEndTheLoopingChain) {
     std::string path = Dir() + "/loop.pdf";
-    std::ofstream(path, std::ios::binary) << "%PDF-1.4\n"
+    fixture::WriteBytes(path, "%PDF-1.4\n"
         "1 0 obj << /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >> endobj\n"
         "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
@@ -141,7 +140,7 @@ TEST_F(Bookmarks, LoopsInTheOutlineEndTheLoopingChain) {
         "5 0 obj << /Title (One) /Next 6 0 R /First 7 0 R >> endobj\n"
         "6 0 obj << /Title (Two) /Next 5 0 R >> endobj\n"
         "7 0 obj << /Title (Inner) /First 4 0 R /Next 7 0 R >> endobj\n"
-        "trailer << /Root 1 0 R >>\n%%EOF\n";
+        "trailer << /Root 1 0 R >>\n%%EOF\n");
     AVDoc doc = Open(path);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(Tree(root(orvane::host::DocumentOf(doc))), "One(Inner),Two");

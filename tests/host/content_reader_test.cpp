@@ -29,19 +29,9 @@ struct StreamResource {
 
 void AddStream(fz_context* ctx, pdf_document* doc, pdf_obj* target, const std::string& path,
                const std::string& dictText, const std::string& data) {
-    pdf_obj* dict = fixture::ParseObject(ctx, doc, dictText);
-    fz_buffer* buf = fz_new_buffer_from_copied_data(
-        ctx, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    pdf_obj* ref = nullptr;
-    fz_try(ctx) {
-        ref = pdf_add_stream(ctx, doc, buf, dict, 1);
-        pdf_dict_putp(ctx, target, path.c_str(), ref);
-    }
-    fz_always(ctx) {
-        pdf_drop_obj(ctx, ref);
-        pdf_drop_obj(ctx, dict);
-        fz_drop_buffer(ctx, buf);
-    }
+    pdf_obj* ref = fixture::NewStream(ctx, doc, dictText, data);
+    fz_try(ctx) pdf_dict_putp(ctx, target, path.c_str(), ref);
+    fz_always(ctx) pdf_drop_obj(ctx, ref);
     fz_catch(ctx) fz_rethrow(ctx);
 }
 

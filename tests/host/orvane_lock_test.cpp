@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "orvane_lock.h"
 #include "pdf_fixture.h"
@@ -35,7 +34,7 @@ TEST(OutputLock, OneRunAtATimeAndNothingLeftBehind) {
     EXPECT_FALSE(Exists(lockFile)) << "given back when the holder goes";
 
     // A lock file whose run was killed holds no lock.
-    std::ofstream(lockFile).put('x');
+    fixture::WriteBytes(lockFile, "x");
     OutputLock after;
     EXPECT_EQ(after.Acquire(dir, "text:report.txt"), Claim::Held);
     after.Release();

@@ -32,12 +32,8 @@ struct Stream {
 };
 
 void AddStream(fz_context* ctx, pdf_document* doc, const Stream& s) {
-    pdf_obj* dict = fixture::ParseObject(ctx, doc, s.dict);
-    fz_buffer* buf = fz_new_buffer_from_copied_data(
-        ctx, reinterpret_cast<const unsigned char*>(s.data.data()), s.data.size());
-    pdf_obj* ref = nullptr;
+    pdf_obj* ref = fixture::NewStream(ctx, doc, s.dict, s.data);
     fz_try(ctx) {
-        ref = pdf_add_stream(ctx, doc, buf, dict, 1);
         pdf_obj* page = pdf_lookup_page_obj(ctx, doc, s.page);
         if (s.annotation) {
             pdf_obj* annots = pdf_dict_put_array(ctx, page, PDF_NAME(Annots), 1);
@@ -51,11 +47,7 @@ void AddStream(fz_context* ctx, pdf_document* doc, const Stream& s) {
             pdf_dict_putp(ctx, page, s.path.c_str(), ref);
         }
     }
-    fz_always(ctx) {
-        pdf_drop_obj(ctx, ref);
-        pdf_drop_obj(ctx, dict);
-        fz_drop_buffer(ctx, buf);
-    }
+    fz_always(ctx) pdf_drop_obj(ctx, ref);
     fz_catch(ctx) fz_rethrow(ctx);
 }
 

@@ -45,11 +45,7 @@ protected:
     // answers are written out as text, one line per thing answered.
     std::string ReadAll(const std::string& path, int jobs, int* mostKept = nullptr,
                         int* mostPrepared = nullptr) {
-        const Opened opened = OpenWithJobs(path, jobs);
-        const AVDoc window = opened.window;
-        const PDDoc doc = opened.doc;
-        const auto acquire = opened.acquire;
-        const auto release = opened.release;
+        const auto [window, doc, acquire, release] = OpenWithJobs(path, jobs);
         std::ostringstream out;
         for (int p = 0; p < PageCountOf(doc); ++p) {
             if (settle_) SettlePreparations();
@@ -92,6 +88,47 @@ protected:
         CloseDocument(window);
         EXPECT_EQ(PreparedReadings(), 0) << "the workers' readings go with the document";
         EXPECT_EQ(KeptPageReadings(), 0);
+        return out.str();
+    }
+
+    // Every page drawn as the page images and the picture regions draw them: the
+    // host's drawing where it has one ready, else a drawing of the page now; the
+    // pixels of all pages hashed into one line per page. With `read`, each page's
+    // words and content are read first, as the HTML export reads them.
+    // With `settle`, each page is asked for once the workers have done what was
+    // queued before it.
+    std::string DrawAll(const std::string& path, int jobs, bool read, bool settle = false) {
+        const auto [window, doc, acquire, release] = OpenWithJobs(path, jobs);
+        std::ostringstream out;
+        for (int p = 0; p < PageCountOf(doc); ++p) {
+            if (settle) SettlePreparations();
+            PDPage page = acquire(doc, p);
+            if (read) {
+                PDWordFinder finder = WordFinderCreate(doc, nullptr, nullptr, nullptr, 2, 0, nullptr);
+                ASInt32 count = 0;
+                WordFinderAcquireWordList(finder, p, nullptr, nullptr, false, &count);
+                WordFinderDestroy(finder);
+                PDEContent content = AcquirePDEContent(page, nullptr);
+                if (content) ReleasePDEContent(page, nullptr);
+            }
+            DrawingAsked asked;
+            asked.matrix = ASFixedMatrix{84211, 0, 0, -84211, 0, 1018 << 16};
+            asked.width = 786;
+            asked.height = 1018;
+            std::vector<unsigned char> rows;
+            if (!TakeDrawing(page, asked, &rows)) {
+                rows.assign(size_t(DrawingStride(asked.width)) * asked.height, 0);
+                std::string error;
+                DrawPage(HostContext(), page->pdfPage, asked.matrix, asked.width, asked.height,
+                         DrawingStride(asked.width), rows.data(), &error);
+            }
+            unsigned long hash = 5381;
+            for (unsigned char c : rows) hash = hash * 33 + c;
+            out << p << " " << rows.size() << " " << hash << "\n";
+            release(page);
+        }
+        CloseDocument(window);
+        EXPECT_EQ(PreparedReadings(), 0);
         return out.str();
     }
 
@@ -140,11 +177,7 @@ TEST_F(PageWorkers, PagesAskedOutOfOrderOrTwiceGetTheSameAnswers) {
     // the plug-in jumps over are dropped, and every answer is as without workers.
     const std::string path = Document(20);
     auto visit = [&](int jobs) {
-        const Opened opened = OpenWithJobs(path, jobs);
-        const AVDoc window = opened.window;
-        const PDDoc doc = opened.doc;
-        const auto acquire = opened.acquire;
-        const auto release = opened.release;
+        const auto [window, doc, acquire, release] = OpenWithJobs(path, jobs);
         std::ostringstream out;
         for (int p : {0, 1, 2, 9, 3, 3, 15, 14, 19, 0}) {
             PDPage page = acquire(doc, p);
@@ -164,53 +197,6 @@ TEST_F(PageWorkers, PagesAskedOutOfOrderOrTwiceGetTheSameAnswers) {
         return out.str();
     };
     EXPECT_EQ(visit(4), visit(1));
-}
-
-// Every page drawn as the page images and the picture regions draw them: the
-// host's drawing where it has one ready, else a drawing of the page now; the
-// pixels of all pages hashed into one line per page. With `read`, each page's
-// words and content are read first, as the HTML export reads them.
-// With `settle`, each page is asked for once the workers have done what was
-// queued before it.
-std::string DrawAll(const std::string& path, int jobs, bool read, bool settle = false) {
-    HostConfig config;
-    config.jobs = jobs;
-    StartHost(config);
-    auto acquire = TableProc<PDDocAcquirePagePROTO>("PDModel", PDDocAcquirePageSEL);
-    auto release = TableProc<PDPageReleasePROTO>("PDModel", PDPageReleaseSEL);
-    OpenResult opened = OpenDocument(path);
-    PDDoc doc = DocumentOf(opened.doc);
-    std::ostringstream out;
-    for (int p = 0; p < PageCountOf(doc); ++p) {
-        if (settle) SettlePreparations();
-        PDPage page = acquire(doc, p);
-        if (read) {
-            PDWordFinder finder = WordFinderCreate(doc, nullptr, nullptr, nullptr, 2, 0, nullptr);
-            ASInt32 count = 0;
-            WordFinderAcquireWordList(finder, p, nullptr, nullptr, false, &count);
-            WordFinderDestroy(finder);
-            PDEContent content = AcquirePDEContent(page, nullptr);
-            if (content) ReleasePDEContent(page, nullptr);
-        }
-        DrawingAsked asked;
-        asked.matrix = ASFixedMatrix{84211, 0, 0, -84211, 0, 1018 << 16};
-        asked.width = 786;
-        asked.height = 1018;
-        std::vector<unsigned char> rows;
-        if (!TakeDrawing(page, asked, &rows)) {
-            rows.assign(size_t(DrawingStride(asked.width)) * asked.height, 0);
-            std::string error;
-            DrawPage(HostContext(), page->pdfPage, asked.matrix, asked.width, asked.height,
-                     DrawingStride(asked.width), rows.data(), &error);
-        }
-        unsigned long hash = 5381;
-        for (unsigned char c : rows) hash = hash * 33 + c;
-        out << p << " " << rows.size() << " " << hash << "\n";
-        release(page);
-    }
-    CloseDocument(opened.doc);
-    EXPECT_EQ(PreparedReadings(), 0);
-    return out.str();
 }
 
 TEST_F(PageWorkers, PageImagesComeDrawnFromTheWorkersWithTheSamePixels) {

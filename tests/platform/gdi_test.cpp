@@ -12,27 +12,11 @@
 #include "win32_screen.h"
 #include "win32_test_hooks.h"
 #include "gdi_balance.h"
+#include "pdf_fixture.h"
 
 namespace {
 
 class Gdi : public GdiBalanceTest {};
-
-// A memory context with a bitmap of the screen's depth selected.
-struct MemoryBitmap {
-    MemoryBitmap(int w, int h) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(w, h, GetDeviceCaps(dc, PLANES), GetDeviceCaps(dc, BITSPIXEL), nullptr);
-        old = SelectObject(dc, bitmap);
-    }
-    ~MemoryBitmap() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
 
 struct Dib {
     explicit Dib(int w, int h, int bpp) : header{}, table{} {
@@ -298,7 +282,7 @@ TEST_F(Gdi, GlobalBlocksAndFileDeletion) {
     EXPECT_EQ(GlobalFree(&local), &local) << "no block: handed back, not freed";
     EXPECT_EQ(GlobalAlloc(0x0100 /* GMEM_DISCARDABLE */, 16), nullptr);
 
-    const std::string path = ::testing::TempDir() + "gdi_delete_me.tmp";
+    const std::string path = fixture::TempDir("gdi") + "/delete_me.tmp";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);

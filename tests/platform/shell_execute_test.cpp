@@ -18,21 +18,10 @@ namespace {
 class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fixture::TempDir("shell");
-        log = dir + "/args";
-        std::string script = dir + "/opener";
         // One line per argument, then a line that ends the call.
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" << log
                               << "'\necho end >> '" << log << "'\n";
         chmod(script.c_str(), 0755);
-        const char* old = std::getenv("ORVANE_BROWSER");
-        hadOld = old != nullptr;
-        if (old) oldOpener = old;
-        setenv("ORVANE_BROWSER", script.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld) setenv("ORVANE_BROWSER", oldOpener.c_str(), 1);
-        else unsetenv("ORVANE_BROWSER");
     }
 
     // The opener runs on its own: wait for its last line.
@@ -48,8 +37,9 @@ protected:
         return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, verb, file, nullptr, nullptr, SW_SHOWNORMAL));
     }
 
-    std::string dir, log, oldOpener;
-    bool hadOld = false;
+    const std::string dir = fixture::TempDir("shell");
+    const std::string log = dir + "/args", script = dir + "/opener";
+    fixture::ScopedEnv opener{"ORVANE_BROWSER", script};
 };
 
 // Characters a shell would read (separators, substitutions, quotes, globs,

@@ -25,19 +25,11 @@ class Drawing : public GdiBalanceTest {};
 
 // A memory context with a bitmap of the screen's depth, filled with one colour;
 // pixels read back as 0xRRGGBB, (x, y) from the top left.
-struct Target {
-    Target(int w, int h, uint32_t fill = kBack) : width(w), height(h) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(w, h, 1, GetDeviceCaps(dc, BITSPIXEL), nullptr);
-        old = SelectObject(dc, bitmap);
+struct Target : MemoryBitmap {
+    Target(int w, int h, uint32_t fill = kBack) : MemoryBitmap(w, h), width(w), height(h) {
         std::vector<uint32_t> pixels(size_t(w) * h, fill);
         BITMAPINFO info = Info();
         SetDIBits(dc, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-    }
-    ~Target() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
     BITMAPINFO Info() const {
         BITMAPINFO info{};
@@ -60,9 +52,6 @@ struct Target {
         return row;
     }
     int width, height;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
 };
 
 // A one-row image of three pixels: red, green, blue, at any depth. Palette

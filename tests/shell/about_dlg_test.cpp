@@ -25,18 +25,9 @@ namespace drv = win32::driver;
 // An opener that writes down how many arguments it got and the first one.
 class RecordingOpener {
 public:
-    RecordingOpener() : dir_(fixture::TempDir("opener")), log_(dir_ + "/opened.log") {
-        std::string script = dir_ + "/opener";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << log_ << "'\n";
-        chmod(script.c_str(), 0755);
-        const char* old = std::getenv("ORVANE_BROWSER");
-        if (old) old_ = old;
-        hadOld_ = old != nullptr;
-        setenv("ORVANE_BROWSER", script.c_str(), 1);
-    }
-    ~RecordingOpener() {
-        if (hadOld_) setenv("ORVANE_BROWSER", old_.c_str(), 1);
-        else unsetenv("ORVANE_BROWSER");
+    RecordingOpener() {
+        std::ofstream(script_) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << log_ << "'\n";
+        chmod(script_.c_str(), 0755);
     }
     // What was opened, once `expected` lines are there or a few seconds passed:
     // the opener runs on its own.
@@ -58,8 +49,9 @@ private:
         for (char c : text) n += c == '\n';
         return n;
     }
-    std::string dir_, log_, old_;
-    bool hadOld_ = false;
+    const std::string dir_ = fixture::TempDir("opener");
+    const std::string log_ = dir_ + "/opened.log", script_ = dir_ + "/opener";
+    fixture::ScopedEnv env_{"ORVANE_BROWSER", script_};
 };
 
 class AboutBox : public ::testing::Test {

@@ -10,7 +10,6 @@
 
 #include "DiagnosticDumps.h"
 #include "MFCProgbarApp.h"
-#include "dialog_test_support.h"
 #include "host.h"
 #include "pdf_fixture.h"
 #include "PlugInMain.h"
@@ -58,7 +57,7 @@ protected:
         return {{"Chapter 1", {{"Section 1.1", {}}, {"Section 1.2", {}}}}, {"Chapter 2", {{"Section 2.1", {}}}}};
     }
 
-    dialog_test::TempCurrentDir cwd{"dumps"};
+    fixture::TempCurrentDir cwd{"dumps"};
     const std::string& dir = cwd.Dir();
     std::vector<std::string> boxes, captions;
 };

@@ -3,13 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "pdf_fixture.h"
 
 #include "win32_driver.h"
 #include "windows.h"
@@ -57,23 +52,5 @@ inline void ReplaceText(const std::string& text) {
     drv::PressKey('A', false, true);
     drv::Type(text);
 }
-
-// A fresh folder as the current directory while it lives; then the one before.
-class TempCurrentDir {
-public:
-    explicit TempCurrentDir(const std::string& name) : dir_(fixture::TempDir(name)) {
-        char* cwd = getcwd(nullptr, 0);
-        if (cwd) saved_ = cwd;
-        std::free(cwd);
-        EXPECT_EQ(chdir(dir_.c_str()), 0);
-    }
-    ~TempCurrentDir() { EXPECT_EQ(chdir(saved_.c_str()), 0); }
-    TempCurrentDir(const TempCurrentDir&) = delete;
-    TempCurrentDir& operator=(const TempCurrentDir&) = delete;
-    const std::string& Dir() const { return dir_; }
-
-private:
-    std::string dir_, saved_;
-};
 
 }  // namespace dialog_test

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -181,6 +183,25 @@ pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text
     return obj;
 }
 
+pdf_obj* NewStream(fz_context* ctx, pdf_document* doc, const std::string& dictText,
+                   const std::string& data) {
+    pdf_obj* dict = ParseObject(ctx, doc, dictText);
+    fz_buffer* buf = nullptr;
+    pdf_obj* ref = nullptr;
+    fz_var(buf);
+    fz_try(ctx) {
+        buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data.data()),
+                                             data.size());
+        ref = pdf_add_stream(ctx, doc, buf, dict, 1);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, dict);
+        fz_drop_buffer(ctx, buf);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+    return ref;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,6 +263,35 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+TempCurrentDir::TempCurrentDir(const std::string& name) : dir_(TempDir(name)) {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd) saved_ = cwd;
+    std::free(cwd);
+    EXPECT_EQ(chdir(dir_.c_str()), 0);
+}
+
+TempCurrentDir::~TempCurrentDir() { EXPECT_EQ(chdir(saved_.c_str()), 0); }
+
+ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name.c_str());
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadOld_)
+        setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
 }
 
 std::string PdfString(const std::string& text) {

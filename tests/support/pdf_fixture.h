@@ -60,11 +60,47 @@ std::string TempDir(const std::string& name);
 // Reads a whole file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 
+// Writes `bytes` to `path`; throws std::runtime_error when it cannot.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// A fresh folder (as TempDir makes) as the current directory while it lives;
+// then the one before.
+class TempCurrentDir {
+public:
+    explicit TempCurrentDir(const std::string& name);
+    ~TempCurrentDir();
+    TempCurrentDir(const TempCurrentDir&) = delete;
+    TempCurrentDir& operator=(const TempCurrentDir&) = delete;
+    const std::string& Dir() const { return dir_; }
+
+private:
+    std::string dir_, saved_;
+};
+
+// `name` set to `value` in the environment while it lives; then as it was
+// before, unset if it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string& name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool hadOld_ = false;
+};
+
 // PDF string literal of `text`: parentheses and backslashes escaped.
 std::string PdfString(const std::string& text);
 
 // For tests that edit a written fixture through MuPDF: `text` parsed as one
 // PDF object of `doc` (the caller drops it); a syntax error is thrown on `ctx`.
 pdf_obj* ParseObject(fz_context* ctx, pdf_document* doc, const std::string& text);
+
+// Likewise a new stream object of `doc` holding `data` as it is, with the
+// dictionary `dictText`: the indirect reference to it (the caller drops it).
+pdf_obj* NewStream(fz_context* ctx, pdf_document* doc, const std::string& dictText,
+                   const std::string& data);
 
 }  // namespace fixture

@@ -1,8 +1,6 @@
 #include "raw_pdf.h"
 
 #include <cstdio>
-#include <fstream>
-#include <stdexcept>
 
 namespace fixture {
 
@@ -36,12 +34,6 @@ std::string RawPdf::Bytes() const {
 
 std::string StreamBody(const std::string& data) {
     return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace fixture

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "pdf_fixture.h"   // WriteBytes, for the bytes a RawPdf gives
+
 namespace fixture {
 
 struct RawPdf {
@@ -24,8 +26,5 @@ struct RawPdf {
 
 // The body of a stream object holding `data`.
 std::string StreamBody(const std::string& data);
-
-// Writes `bytes` to `path`; throws std::runtime_error when it cannot.
-void WriteBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace fixture
